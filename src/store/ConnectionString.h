@@ -1,17 +1,22 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 
 namespace store {
 
 inline const QString kDatabaseFileName = QStringLiteral("dbTWRes.mdb");
 
-// The two spellings of the connection string. Form B has a leading blank and a closing ";".
-QString connectionStringA(const QString& programFolder);
-QString connectionStringB(const QString& programFolder);
+// A connection string as the system spells it, and the file it names. The file travels beside
+// the text, never parsed back out of it: a folder may hold ";", "\" or "=" and still reach the
+// engine exactly as it is.
+struct Connection {
+    QString text;
+    QString databaseFile; // empty: the string names no data source
+};
 
-// The file path named by "Data Source=" (key matched without regard to case or surrounding
-// blanks), with "\" read as a folder separator. Empty when the string names no data source.
-QString dataSourcePath(const QString& connectionString);
+// The two spellings of the connection string. Form B has a leading blank and a closing ";".
+Connection connectionStringA(const QString& programFolder);
+Connection connectionStringB(const QString& programFolder);
 
 } // namespace store
