@@ -1,0 +1,191 @@
+// A server named by a libpq connection URI.
+#include "core/ServerUri.h"
+
+#include <QTest>
+
+class ServerUriTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readsEachPart_data();
+    void readsEachPart();
+    void refusesWithoutShowingThePassword_data();
+    void refusesWithoutShowingThePassword();
+};
+
+void ServerUriTest::readsEachPart_data() {
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("every part") << "postgresql://agent:pw@db.example:5432/quil"
+                                << "agent"
+                                << "pw"
+                                << "db.example" << 5432 << "quil"
+                                << ""
+                                << "postgresql://agent@db.example:5432/quil";
+    QTest::newRow("short scheme, escaped password")
+        << "postgres://agent:s%40cr%3Aet%2F%25@db.example/quil"
+        << "agent"
+        << "s@cr:et/%"
+        << "db.example" << -1 << "quil"
+        << ""
+        << "postgresql://agent@db.example/quil";
+    QTest::newRow("nothing but the scheme: libpq's defaults") << "postgresql://"
+                                                              << ""
+                                                              << ""
+                                                              << "" << -1 << ""
+                                                              << ""
+                                                              << "postgresql://";
+    QTest::newRow("empty password: looked up in .pgpass") << "postgresql://agent:@db/quil"
+                                                          << "agent"
+                                                          << ""
+                                                          << "db" << -1 << "quil"
+                                                          << ""
+                                                          << "postgresql://agent@db/quil";
+    QTest::newRow("socket folder as ?host=") << "postgresql:///quil?host=/run/quil%20db"
+                                             << ""
+                                             << ""
+                                             << "/run/quil db" << -1 << "quil"
+                                             << ""
+                                             << "postgresql:///quil?host=/run/quil db";
+    QTest::newRow("IPv6 loopback") << "postgresql://[::1]:6543/quil"
+                                   << ""
+                                   << ""
+                                   << "::1" << 6543 << "quil"
+                                   << ""
+                                   << "postgresql://[::1]:6543/quil";
+    QTest::newRow("IPv6 without port") << "postgresql://agent@[2001:db8::7]/quil"
+                                       << "agent"
+                                       << ""
+                                       << "2001:db8::7" << -1 << "quil"
+                                       << ""
+                                       << "postgresql://agent@[2001:db8::7]/quil";
+    QTest::newRow("parameters pass through in order")
+        << "postgresql://agent@db/quil?sslmode=require&connect_timeout=5&"
+           "application_name=seat%2012&"
+        << "agent"
+        << ""
+        << "db" << -1 << "quil"
+        << "sslmode='require' connect_timeout='5' application_name='seat 12'"
+        << "postgresql://agent@db/quil";
+    QTest::newRow("quotes and backslashes escaped for libpq")
+        << "postgresql://db/quil?options=-c%20search_path%3D'a'%5Cb"
+        << ""
+        << ""
+        << "db" << -1 << "quil"
+        << "options='-c search_path=\\'a\\'\\\\b'"
+        << "postgresql://db/quil";
+    QTest::newRow("ssl=true is sslmode=require") << "postgresql://db/quil?ssl=true"
+                                                 << ""
+                                                 << ""
+                                                 << "db" << -1 << "quil"
+                                                 << "sslmode='require'"
+                                                 << "postgresql://db/quil";
+    QTest::newRow("parts as parameters")
+        << "postgresql://db?user=agent&password=pw&dbname=quil&port=5433"
+        << "agent"
+        << "pw"
+        << "db" << 5433 << "quil"
+        << ""
+        << "postgresql://agent@db:5433/quil";
+    QTest::newRow("UTF-8 escapes") << "postgresql://ag%C3%A9nt@db/d%C3%A9p%C3%B4t"
+                                   << "agént"
+                                   << ""
+                                   << "db" << -1 << "dépôt"
+                                   << ""
+                                   << "postgresql://agént@db/dépôt";
+    QTest::newRow("a '#' belongs to the name") << "postgresql://db/quil#2"
+                                               << ""
+                                               << ""
+                                               << "db" << -1 << "quil#2"
+                                               << ""
+                                               << "postgresql://db/quil#2";
+}
+
+void ServerUriTest::readsEachPart() {
+    QFETCH(QString, uri);
+    QString error;
+    const std::optional<store::ServerUri> server = store::parseServerUri(uri, &error);
+    QVERIFY2(server, qPrintable(error));
+    QTEST(server->user, "user");
+    QTEST(server->password, "password");
+    QTEST(server->host, "host");
+    QTEST(server->port, "port");
+    QTEST(server->databaseName, "database");
+    QTEST(store::connectOptions(*server), "options");
+    QTEST(store::displayText(*server), "shown");
+}
+
+void ServerUriTest::refusesWithoutShowingThePassword_data() {
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("another scheme") << "mysql://agent:hunter2@db/quil"
+                                    << "starts with postgresql://";
+    QTest::newRow("a key=value string") << "host=db password=hunter2"
+                                        << "starts with postgresql://";
+    QTest::newRow("two '@'") << "postgresql://agent:hun@ter2@db/quil"
+                             << "more than one '@'";
+    QTest::newRow("bad escape in the password") << "postgresql://agent:hunter2%zz@db/quil"
+                                                << "the password holds a '%'";
+    QTest::newRow("escape cut short") << "postgresql://agent:hunter2@db/quil%4"
+                                      << "the database name holds a '%'";
+    QTest::newRow("%00") << "postgresql://agent:hunter2@db/qu%00il"
+                         << "%00";
+    QTest::newRow("not UTF-8") << "postgresql://agent:hunter2@db/qu%FFil"
+                               << "not UTF-8";
+    QTest::newRow("port not a number") << "postgresql://agent:hunter2@db:port/quil"
+                                       << "port is not a number";
+    QTest::newRow("port with a sign") << "postgresql://db:+5432/quil"
+                                      << "port is not a number";
+    QTest::newRow("port 0") << "postgresql://db:0/quil"
+                            << "from 1 to 65535";
+    QTest::newRow("port too large") << "postgresql://db:65536/quil"
+                                    << "from 1 to 65535";
+    QTest::newRow("':' without port") << "postgresql://db:/quil"
+                                      << "needs a port";
+    QTest::newRow("password where the host goes") << "postgresql://agent@hunter2:db/quil"
+                                                  << "port is not a number";
+    QTest::newRow("IPv6 unclosed") << "postgresql://[::1/quil"
+                                   << "closing ']'";
+    QTest::newRow("after IPv6") << "postgresql://[::1]x/quil"
+                                << "only a ':'";
+    QTest::newRow("several hosts") << "postgresql://h1:5432,h2:5433/quil"
+                                   << "several hosts";
+    QTest::newRow("several hosts as a parameter") << "postgresql:///quil?host=h1,h2"
+                                                  << "several hosts";
+    QTest::newRow("parameter without value") << "postgresql://db/quil?sslmode"
+                                             << "has no '='";
+    QTest::newRow("unknown parameter")
+        << "postgresql://db/quil?sslmod=require"
+        << "unknown parameter \"sslmod\": not a libpq connection parameter";
+    QTest::newRow("parameter twice") << "postgresql://db/quil?sslmode=require&sslmode=disable"
+                                     << "parameter \"sslmode\" is given twice";
+    QTest::newRow("host twice") << "postgresql://db/quil?host=other"
+                                << "the host is given twice";
+    QTest::newRow("password twice") << "postgresql://agent:hunter2@db/quil?password=x"
+                                    << "the password is given twice";
+    QTest::newRow("';' the driver would turn into a blank")
+        << "postgresql://db/quil?application_name=a;b"
+        << "holds a ';'";
+    QTest::newRow("ssl=false") << "postgresql://db/quil?ssl=false"
+                               << "only the value true";
+    QTest::newRow("port parameter out of range") << "postgresql://db/quil?port=99999"
+                                                 << "from 1 to 65535";
+}
+
+void ServerUriTest::refusesWithoutShowingThePassword() {
+    QFETCH(QString, uri);
+    QFETCH(QString, reason);
+    QString error;
+    QVERIFY(!store::parseServerUri(uri, &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QVERIFY2(!error.contains(QLatin1String("hunter2")), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(ServerUriTest)
+#include "tst_serveruri.moc"
