@@ -94,8 +94,9 @@ void ServerTest::aDeadTestProcessLeavesNoServer() {
         QDir(qEnvironmentVariable("QUIL_BIN_DIR")).filePath(QStringLiteral("pg_abandon")));
     QVERIFY(abandoning.waitForFinished(120000));
     QCOMPARE(abandoning.exitStatus(), QProcess::CrashExit);
-    const QStringList printed =
-        QString::fromLocal8Bit(abandoning.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    const QStringList printed = QString::fromLocal8Bit(abandoning.readAllStandardOutput())
+                                    .trimmed()
+                                    .split(QLatin1Char(' '));
     QVERIFY2(printed.size() == 2, abandoning.readAllStandardError().constData());
     const qint64 pid = printed.at(0).toLongLong();
     const QString folder = printed.at(1);
@@ -144,16 +145,16 @@ void ServerTest::failuresSayWhy_data() {
         << "postgresql://seat:" + seatPassword + "@/postgres?host=" + shared->folder() +
                "&port=" + QString::number(shared->port())
         << "";
-    QTest::newRow("wrong password")
-        << "postgresql://seat:hunter2@" + tcp + "/postgres"
-        << "password authentication failed for user \"seat\"";
+    QTest::newRow("wrong password") << "postgresql://seat:hunter2@" + tcp + "/postgres"
+                                    << "password authentication failed for user \"seat\"";
     QTest::newRow("unknown database") << "postgresql://seat:" + seatPassword + "@" + tcp + "/nope"
                                       << "database \"nope\" does not exist";
     QTest::newRow("nothing listens")
         << "postgresql://seat:hunter2@127.0.0.1:" + QString::number(quiltest::unusedPort()) +
                "/postgres"
         << "Connection refused";
-    QTest::newRow("another kind of server") << QString() << "does not answer as a PostgreSQL server";
+    QTest::newRow("another kind of server")
+        << QString() << "does not answer as a PostgreSQL server";
     QTest::newRow("a libpq parameter's value refused by libpq")
         << "postgresql://seat:hunter2@" + tcp + "/postgres?sslmode=sometimes"
         << "sslmode";
