@@ -5,9 +5,14 @@
 //
 // First the baseline, measured the same way in the same run: a bare window of the same kind (a
 // main window with a menu bar, 20 line edits, a one-second clock and a small grid). Every figure
-// after it is also given as a ratio to it. Then the floor: an empty timer waking the process five
-// times a second with no window, what a wake-up costs on this machine whatever it does; each
-// case's CPU time per wake-up stands beside it. Then (s) the sign-in window over the disabled main
+// after it is also given as a ratio to it. Then the yardstick the idle goals were set against:
+// the same bare window with a 10 ms timer drawing a random number, as an idle selector that ticks
+// would; the goals, set on a machine where that window cost 0.23 % of a core, are also given as
+// ratios to it, so that they can be judged on any machine. Then two floors, what a wake-up costs
+// on this machine whatever it does: an empty timer waking the process five times a second with
+// no window, and a strip of the banner's size showing one of its kept pictures five times a
+// second (the least a wake-up that paints can cost); each case's CPU time per wake-up stands
+// beside them. Then (s) the sign-in window over the disabled main
 // window, as at start-up; then, before the first test and after it, (a) the main window, (b)
 // with the registration window open and (c) with the admin window's records stage open.
 //
@@ -28,6 +33,9 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QRandomGenerator>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -45,10 +53,12 @@ struct Settings {
     bool banner = true;
 };
 
-const QString kMainGoal = QStringLiteral("at most 0.08 %");
-const QString kWindowGoal = QStringLiteral("at most 0.10 %");
+// The goals, and the yardstick's cost on the machine where they were set.
+constexpr double kMainGoal = 0.08;
+constexpr double kWindowGoal = 0.10;
+constexpr double kYardstickWhenSet = 0.23;
 
-// What an idle Qt window of this kind costs anyway: the yardstick of every case.
+// What an idle Qt window of this kind costs anyway: the baseline of every case.
 std::unique_ptr<QMainWindow> bareWindow() {
     auto window = std::make_unique<QMainWindow>();
     window->setObjectName(QStringLiteral("bareWindow"));
@@ -80,6 +90,47 @@ std::unique_ptr<QMainWindow> bareWindow() {
     return window;
 }
 
+// The yardstick: the bare window with a timer ticking every 10 ms, each tick a random draw.
+std::unique_ptr<QMainWindow> tickingWindow() {
+    std::unique_ptr<QMainWindow> window = bareWindow();
+    window->setObjectName(QStringLiteral("tickingWindow"));
+    auto* ticks = new QTimer(window.get());
+    ticks->setObjectName(QStringLiteral("selector"));
+    ticks->setTimerType(Qt::PreciseTimer);
+    QObject::connect(ticks, &QTimer::timeout, window.get(),
+                     [] { (void)QRandomGenerator::global()->generateDouble(); });
+    ticks->start(10);
+    return window;
+}
+
+// A strip of the banner's size that shows one of a few kept pictures, a new one at every tick.
+class PictureStrip : public QWidget {
+public:
+    PictureStrip() {
+        setObjectName(QStringLiteral("pictureStrip"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(193, 25);
+        for (int i = 0; i < int(std::size(pictures)); ++i) {
+            pictures[i] = QPixmap(size());
+            pictures[i].fill(QColor::fromHsv(i * 40, 160, 120));
+        }
+        auto* ticks = new QTimer(this);
+        ticks->setObjectName(QStringLiteral("frames"));
+        connect(ticks, &QTimer::timeout, this, [this] {
+            shown = (shown + 1) % int(std::size(pictures));
+            update();
+        });
+        ticks->start(200);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, 0, pictures[shown]); }
+
+private:
+    QPixmap pictures[8];
+    int shown = 0;
+};
+
 QString ratio(double value, double baseline) {
     return baseline > 0 ? QStringLiteral("%1 x").arg(value / baseline, 0, 'f', 1)
                         : QStringLiteral("no bare figure");
@@ -106,6 +157,9 @@ QString whyItStays(const QString& who) {
         {"QWidgetLineControl < QLineEdit", "the focused field's caret blink, Qt's own and seen"},
         {"QPMCache", "Qt's pixmap cache trimming itself while it holds pixmaps"},
         {"QTimer clock < QLabel (QMainWindow bareWindow)", "the bare window's clock"},
+        {"QTimer clock < QLabel (QMainWindow tickingWindow)", "the yardstick's clock"},
+        {"QTimer selector < QMainWindow tickingWindow", "the yardstick's 10 ms selector"},
+        {"QTimer frames < PictureStrip pictureStrip", "the painting floor's pictures"},
     };
     for (const auto& [receiver, why] : known)
         if (who.startsWith(QLatin1String(receiver)))
@@ -156,27 +210,57 @@ public:
                           .arg(perWakeUp(c)));
     }
 
-    void measureWakeUpFloor() {
-        QTimer empty;
-        empty.start(200);
+    void measureYardstick() {
+        const std::unique_ptr<QMainWindow> window = tickingWindow();
+        window->show();
         const bench::IdleFigures figures = bench::measureIdle(settings.seconds, settings.runs);
+        yardstick = figures.cost;
         const bench::IdleCost& c = figures.cost;
-        std::printf("an empty timer, five times a second, no window (the floor)\n  %.3f %% of "
-                    "one core, %.1f wake-ups/s, %s\n",
-                    c.cpuPercent, c.wakeUps, qPrintable(perWakeUp(c)));
-        bench::figure(figureName(QStringLiteral("an empty 5 Hz timer, the floor"), settings),
+        std::printf("the yardstick: the bare window with a 10 ms selector\n  %.2f %% of one core "
+                    "(%s), %.1f wake-ups/s, %s; the goals stand at %.2f and %.2f x it\n",
+                    c.cpuPercent, qPrintable(ratio(c.cpuPercent, bare.cpuPercent)), c.wakeUps,
+                    qPrintable(perWakeUp(c)), kMainGoal / kYardstickWhenSet,
+                    kWindowGoal / kYardstickWhenSet);
+        bench::figure(figureName(QStringLiteral("the yardstick, a bare window with a 10 ms "
+                                                "selector (0.23 % where the goals were set)"),
+                                 settings),
                       QStringLiteral("%1 %, %2 wake-ups/s, %3")
-                          .arg(c.cpuPercent, 0, 'f', 3)
+                          .arg(c.cpuPercent, 0, 'f', 2)
                           .arg(c.wakeUps, 0, 'f', 1)
                           .arg(perWakeUp(c)));
     }
 
-    void measure(const QString& what, const QString& goal) {
+    void measureFloor(const QString& what, QWidget* window) {
+        QTimer empty;
+        if (window)
+            window->show();
+        else
+            empty.start(200);
         const bench::IdleFigures figures = bench::measureIdle(settings.seconds, settings.runs);
         const bench::IdleCost& c = figures.cost;
-        const QString cpu = QStringLiteral("%1 % (%2 bare window)")
+        std::printf("%s\n  %.3f %% of one core, %.1f wake-ups/s, %s\n", qPrintable(what),
+                    c.cpuPercent, c.wakeUps, qPrintable(perWakeUp(c)));
+        bench::figure(figureName(what, settings), QStringLiteral("%1 %, %2 wake-ups/s, %3")
+                                                      .arg(c.cpuPercent, 0, 'f', 3)
+                                                      .arg(c.wakeUps, 0, 'f', 1)
+                                                      .arg(perWakeUp(c)));
+    }
+
+    void measureFloors() {
+        measureFloor(QStringLiteral("the floor: an empty 5 Hz timer, no window"), nullptr);
+        PictureStrip strip;
+        measureFloor(QStringLiteral("the floor that paints: a banner-sized strip showing a kept "
+                                    "picture 5 times a second"),
+                     &strip);
+    }
+
+    void measure(const QString& what, double goal, const QString& moreGoal = QString()) {
+        const bench::IdleFigures figures = bench::measureIdle(settings.seconds, settings.runs);
+        const bench::IdleCost& c = figures.cost;
+        const QString cpu = QStringLiteral("%1 % (%2 bare window, %3 yardstick)")
                                 .arg(c.cpuPercent, 0, 'f', 2)
-                                .arg(ratio(c.cpuPercent, bare.cpuPercent));
+                                .arg(ratio(c.cpuPercent, bare.cpuPercent),
+                                     ratio(c.cpuPercent, yardstick.cpuPercent));
         const QString switches = QStringLiteral("%1 context switches/s (%2), %3 wake-ups/s, %4")
                                      .arg(c.switches, 0, 'f', 1)
                                      .arg(ratio(c.switches, bare.switches))
@@ -185,12 +269,17 @@ public:
         std::printf("%s\n  %s of one core, %s\n", qPrintable(what), qPrintable(cpu),
                     qPrintable(switches));
         printWakers(figures);
-        bench::figure(figureName(what, settings), cpu + QStringLiteral(", ") + switches, goal);
+        const QString goalText = QStringLiteral("at most %1 % (%2 x yardstick)%3")
+                                     .arg(goal, 0, 'f', 2)
+                                     .arg(goal / kYardstickWhenSet, 0, 'f', 2)
+                                     .arg(moreGoal);
+        bench::figure(figureName(what, settings), cpu + QStringLiteral(", ") + switches, goalText);
     }
 
 private:
     Settings settings;
     bench::IdleCost bare;
+    bench::IdleCost yardstick;
 };
 
 bool openAdminRecords(frmEntry* main) {
@@ -242,10 +331,11 @@ int main(int argc, char* argv[]) {
 
     Cases cases(settings);
     cases.measureBareWindow();
-    cases.measureWakeUpFloor();
+    cases.measureYardstick();
+    cases.measureFloors();
     frmLog* signInWindow = bench::startUp();
-    cases.measure(QStringLiteral("(s) sign-in window open, before the first test"),
-                  kWindowGoal + QStringLiteral(", 10 wake-ups/s"));
+    cases.measure(QStringLiteral("(s) sign-in window open, before the first test"), kWindowGoal,
+                  QStringLiteral(", at most 10 wake-ups/s"));
     frmEntry* main = bench::signIn(signInWindow);
     if (!measureEachCase(cases, main, QStringLiteral("before the first test")))
         return 1;

@@ -1,8 +1,11 @@
 #include "store/DataControl.h"
 
 #include "core/ConnectionString.h"
+#include "core/ServerUri.h"
 #include "store/FileGuard.h"
 #include "store/GridModel.h"
+#include "store/Schema.h"
+#include "store/ServerStore.h"
 #include "store/Sqlite.h"
 
 #include <QRegularExpression>
@@ -21,11 +24,20 @@ const QRegularExpression& recordSourcePattern() {
     return pattern;
 }
 
+// The table of the program's schema that the name means; the file's engine takes table names
+// in any case, and a server is given the schema's own spelling.
+const TableSchema* schemaTable(const QString& name) {
+    for (const TableSchema& table : schema())
+        if (table.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &table;
+    return nullptr;
+}
+
 } // namespace
 
 DataControl::DataControl(QObject* parent)
     : QObject(parent), connectionName(sqlite::uniqueConnectionName(QStringLiteral("control"))),
-      recordset(std::make_unique<RecordSet>(QSqlDatabase(), QString())) {}
+      recordset(std::make_unique<RecordSet>()) {}
 
 DataControl::~DataControl() {
     // Everything that holds a handle of the connections goes before them.
@@ -48,6 +60,14 @@ QString DataControl::databaseFile() const {
     return connection.databaseFile;
 }
 
+ServerStore* DataControl::server() const {
+    return chosenServer();
+}
+
+QString DataControl::where() const {
+    return server() ? server()->name() : databaseFile();
+}
+
 QString DataControl::tableName() const {
     const QRegularExpressionMatch match = recordSourcePattern().match(recordSource);
     if (!match.hasMatch())
@@ -59,50 +79,95 @@ QString DataControl::error() const {
     return lastError.isEmpty() ? recordset->error() : lastError;
 }
 
+bool DataControl::unreachable() const {
+    return lastError.isEmpty() ? recordset->unreachable() : lastUnreachable;
+}
+
+bool DataControl::addsThroughOutbox() const {
+    return outboxFor(tableName()) != nullptr;
+}
+
+Outbox* DataControl::outboxFor(const QString& table) const {
+    const TableSchema* known = schemaTable(table);
+    return server() && known && known->throughOutbox ? &server()->outbox() : nullptr;
+}
+
+std::shared_ptr<Access> DataControl::serverAccess() const {
+    return server()->access();
+}
+
 RecordSet* DataControl::Recordset() {
     return recordset.get();
 }
 
 bool DataControl::Refresh() {
-    const QString path = databaseFile();
     const QString table = tableName();
-    if (path.isEmpty())
-        return fail(QStringLiteral("the connection string names no data source"));
     if (table.isEmpty())
         return fail(QStringLiteral("unsupported record source \"%1\" (expected \"Select * from "
                                    "<table>\")")
                         .arg(recordSource));
+    return server() ? refreshServer(table) : refreshFile(table);
+}
+
+bool DataControl::refreshFile(const QString& table) {
+    const QString path = databaseFile();
+    if (path.isEmpty())
+        return fail(QStringLiteral("the connection string names no data source"));
     if (!openConnection(path) || !sqlite::checkWritable(path, &lastError) || !probeTable(table))
         return fail(lastError);
     refreshedPath = path;
     refreshedTable = table;
     if (gridModel && !selectGrid())
         return fail(lastError);
-    *recordset = RecordSet(QSqlDatabase::database(connectionName, false), table);
+    *recordset = RecordSet(fileAccess(connectionName, path), table);
     if (!recordset->MoveFirst())
         return fail(recordset->error());
     lastError.clear();
     return true;
 }
 
+bool DataControl::refreshServer(const QString& given) {
+    const TableSchema* known = schemaTable(given);
+    const QString table = known ? known->name : given;
+    refreshedPath.clear();
+    refreshedTable = table;
+    *recordset = RecordSet(serverAccess(), table, outboxFor(table));
+    if (!recordset->MoveFirst())
+        return fail(recordset->error(), recordset->unreachable());
+    if (gridModel && !selectServerGrid())
+        return fail(lastError, lastUnreachable);
+    lastError.clear();
+    lastUnreachable = false;
+    return true;
+}
+
 GridModel* DataControl::model() {
     if (gridModel)
         return gridModel;
+    if (server()) {
+        gridModel = new GridModel(this, serverAccess());
+        if (!refreshedTable.isEmpty())
+            selectServerGrid();
+        return gridModel;
+    }
     if (!QSqlDatabase::contains(gridConnectionName()))
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), gridConnectionName());
-    gridModel = new GridModel(this, QSqlDatabase::database(gridConnectionName(), false));
+    gridModel = new GridModel(this, fileAccess(gridConnectionName(), QString()));
     if (!refreshedTable.isEmpty())
         selectGrid();
     return gridModel;
 }
 
 // A window whose policy passes the failure over goes on with an empty record set at its end
-// and an empty grid; the connections are closed, so the next Refresh starts afresh.
-bool DataControl::fail(const QString& text) {
+// and an empty grid; the connections are closed, so the next Refresh starts afresh. On a
+// server the record set stays the server's: rows it adds through the outbox need no server.
+bool DataControl::fail(const QString& text, bool serverUnreachable) {
     lastError = text;
+    lastUnreachable = serverUnreachable;
     refreshedPath.clear();
+    const QString table = refreshedTable;
     refreshedTable.clear();
-    *recordset = RecordSet(QSqlDatabase(), QString());
+    *recordset = server() ? RecordSet(serverAccess(), table, outboxFor(table)) : RecordSet();
     if (gridModel)
         gridModel->clear();
     closeConnections();
@@ -155,11 +220,24 @@ bool DataControl::selectGrid() {
             return false;
         gridPath = refreshedPath;
     }
+    gridModel->setAccess(fileAccess(gridConnectionName(), refreshedPath));
     if (gridModel->tableName() != refreshedTable)
         gridModel->setTable(refreshedTable);
     if (gridModel->select())
         return true;
-    lastError = sqlite::errorText(gridModel->lastError());
+    lastError = gridModel->lastError().text();
+    return false;
+}
+
+// On a server the grid's statements go through the server's thread, as the record set's do.
+bool DataControl::selectServerGrid() {
+    gridModel->setAccess(serverAccess());
+    if (gridModel->tableName() != refreshedTable)
+        gridModel->setTable(refreshedTable);
+    if (gridModel->select())
+        return true;
+    lastError = gridModel->lastError().text();
+    lastUnreachable = gridModel->unreachable();
     return false;
 }
 

@@ -1,10 +1,7 @@
 #include "store/GridModel.h"
 
-#include "store/FileGuard.h"
-#include "store/Sqlite.h"
+#include "store/Statements.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 
 namespace store {
@@ -20,8 +17,12 @@ QVariant asText(const QVariant& value) {
 
 } // namespace
 
-GridModel::GridModel(QObject* parent, const QSqlDatabase& database)
-    : QAbstractTableModel(parent), db(database) {}
+GridModel::GridModel(QObject* parent, std::shared_ptr<Access> given)
+    : QAbstractTableModel(parent), access(std::move(given)) {}
+
+void GridModel::setAccess(std::shared_ptr<Access> given) {
+    access = std::move(given);
+}
 
 void GridModel::setTable(const QString& name) {
     beginResetModel();
@@ -55,71 +56,50 @@ bool GridModel::fail(const QString& text, QSqlError::ErrorType type) {
     return false;
 }
 
-bool GridModel::fail(const QSqlError& engineError) {
-    return fail(sqlite::errorText(engineError));
-}
-
-QString GridModel::filePath() const {
-    return sqlite::filePathOf(db);
+bool GridModel::fail(const Outcome& outcome) {
+    return fail(outcome.error,
+                outcome.unreachable ? QSqlError::ConnectionError : QSqlError::StatementError);
 }
 
 bool GridModel::loadColumns() {
     if (!columns.isEmpty())
         return true;
-    QString missing;
-    columns = sqlite::columnNames(db, table, &missing);
-    return !columns.isEmpty() || fail(missing);
+    const Outcome outcome = statements::columns(*access, table, &columns);
+    return outcome.ok || fail(outcome);
 }
 
-// One statement, read to its end and finished before this returns.
-QList<GridModel::Row> GridModel::readRows(const QString& condition, const QVariantList& bound,
-                                          int limit) {
-    QList<Row> read;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    QString sql = QStringLiteral("SELECT rowid, * FROM %1").arg(sqlite::quoted(table));
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condition;
-    sql += order == Qt::DescendingOrder ? QStringLiteral(" ORDER BY rowid DESC")
-                                        : QStringLiteral(" ORDER BY rowid");
-    if (limit > 0)
-        sql += QStringLiteral(" LIMIT %1").arg(limit);
-    if (!query.prepare(sql)) {
-        fail(query.lastError());
-        return read;
+bool GridModel::readRows(const QString& condition, const QVariantList& bound, int limit,
+                         QList<Row>* read) {
+    QList<statements::KeyedRow> found;
+    const Outcome outcome =
+        statements::rows(*access, table, columns, condition, bound, order, limit, &found);
+    if (!outcome.ok)
+        return fail(outcome);
+    read->clear();
+    for (const statements::KeyedRow& keyed : std::as_const(found)) {
+        Row row{keyed.key, {}};
+        for (int i = 0; i < keyed.record.count(); ++i)
+            row.values << keyed.record.value(i);
+        read->append(row);
     }
-    for (const QVariant& value : bound)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        fail(query.lastError());
-        return read;
-    }
-    const int fields = query.record().count();
-    while (query.next()) {
-        Row row;
-        row.key = query.value(0).toLongLong();
-        for (int i = 1; i < fields; ++i)
-            row.values << (query.isNull(i) ? QVariant() : query.value(i));
-        read << row;
-    }
-    if (query.lastError().isValid())
-        fail(query.lastError());
-    query.finish();
-    return read;
+    return true;
 }
 
 bool GridModel::readPage() {
     QString condition;
     QVariantList bound;
     if (!rows.isEmpty()) {
-        condition = order == Qt::DescendingOrder ? QStringLiteral("rowid < ?")
-                                                 : QStringLiteral("rowid > ?");
+        condition = order == Qt::DescendingOrder ? QStringLiteral("{key} < ?")
+                                                 : QStringLiteral("{key} > ?");
         bound << rows.last().key;
     }
     error = QSqlError();
-    const QList<Row> page = readRows(condition, bound, kPageRows + 1);
-    if (error.isValid())
+    QList<Row> page;
+    if (!readRows(condition, bound, kPageRows + 1, &page)) {
+        // A grid that cannot read on stops where it is; a select starts it again.
+        atEnd = true;
         return false;
+    }
     atEnd = page.size() <= kPageRows;
     const int count = int(std::min<qsizetype>(page.size(), kPageRows));
     if (count > 0) {
@@ -137,7 +117,7 @@ bool GridModel::select() {
     atEnd = true;
     columns.clear();
     error = QSqlError();
-    const bool ok = !table.isEmpty() && db.isOpen() && loadColumns();
+    const bool ok = !table.isEmpty() && access && loadColumns();
     endResetModel();
     if (!ok)
         return table.isEmpty() ? fail(QStringLiteral("no table is set")) : false;
@@ -214,36 +194,25 @@ bool GridModel::submit() {
 }
 
 bool GridModel::storePending() {
-    QString guardError;
-    if (!fileGuard::beforeWrite(db, filePath(), &guardError))
-        return fail(guardError, QSqlError::ConnectionError);
-    QStringList assignments;
+    QStringList names;
     QVariantList values;
     for (auto it = pending.values.cbegin(); it != pending.values.cend(); ++it) {
-        assignments << sqlite::quoted(columns.at(it.key())) + QStringLiteral(" = ?");
+        names << columns.at(it.key());
         values << asText(it.value());
     }
     const int row = pending.row;
     const qint64 key = rows.at(row).key;
-    QSqlQuery query(db);
-    if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                           .arg(sqlite::quoted(table), assignments.join(QStringLiteral(", ")))))
-        return fail(query.lastError());
-    for (const QVariant& value : std::as_const(values))
-        query.addBindValue(value);
-    query.addBindValue(key);
-    if (!query.exec())
-        return fail(query.lastError());
-    fileGuard::afterWrite(db, filePath());
-    const bool changed = query.numRowsAffected() == 1;
-    query.finish();
+    int changed = 0;
+    const Outcome outcome = statements::update(*access, table, key, names, values, &changed);
+    if (!outcome.ok)
+        return fail(outcome);
     pending = {};
     // The table's own value, as a trigger or a column's type may have made it.
-    const QList<Row> stored = readRows(QStringLiteral("rowid = ?"), {key}, 1);
-    if (!stored.isEmpty())
+    QList<Row> stored;
+    if (readRows(QStringLiteral("{key} = ?"), {key}, 1, &stored) && !stored.isEmpty())
         rows[row] = stored.first();
     emit dataChanged(index(row, 0), index(row, int(columns.size()) - 1));
-    return changed || fail(QStringLiteral("the row no longer exists in %1").arg(table));
+    return changed == 1 || fail(QStringLiteral("the row no longer exists in %1").arg(table));
 }
 
 void GridModel::revert() {
@@ -274,15 +243,12 @@ GridModel::Deletion GridModel::deleteRows(const QList<int>& given, bool keepOne)
         }
         keys << rows.at(row).key;
     }
-    QString guardError;
-    if (!fileGuard::beforeWrite(db, filePath(), &guardError)) {
-        fail(guardError, QSqlError::ConnectionError);
-        return Deletion::Failed;
-    }
     bool emptied = false;
-    if (!deleteKeys(keys, keepOne, &emptied))
+    const Outcome outcome = statements::remove(*access, table, keys, keepOne, &emptied);
+    if (!outcome.ok) {
+        fail(outcome);
         return emptied ? Deletion::LastRowKept : Deletion::Failed;
-    fileGuard::afterWrite(db, filePath());
+    }
     pending = {};
     for (auto it = doomed.crbegin(); it != doomed.crend(); ++it) {
         beginRemoveRows(QModelIndex(), *it, *it);
@@ -290,31 +256,6 @@ GridModel::Deletion GridModel::deleteRows(const QList<int>& given, bool keepOne)
         endRemoveRows();
     }
     return Deletion::Deleted;
-}
-
-bool GridModel::deleteKeys(const QList<qint64>& keys, bool keepOne, bool* emptied) {
-    if (!db.transaction())
-        return fail(db.lastError());
-    QSqlQuery query(db);
-    bool ok =
-        query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(sqlite::quoted(table)));
-    for (qsizetype i = 0; ok && i < keys.size(); ++i) {
-        query.addBindValue(keys.at(i));
-        ok = query.exec();
-    }
-    if (ok && keepOne) {
-        ok = query.exec(
-            QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(sqlite::quoted(table)));
-        *emptied = ok && query.next() && !query.value(0).toBool();
-    }
-    const QSqlError failure = query.lastError().isValid() ? query.lastError() : QSqlError();
-    query.finish();
-    if (ok && !*emptied && db.commit())
-        return true;
-    db.rollback();
-    if (*emptied)
-        return fail(QStringLiteral("the last row of %1 is kept").arg(table));
-    return fail(failure.isValid() ? failure : db.lastError());
 }
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const {

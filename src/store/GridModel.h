@@ -1,8 +1,9 @@
 #pragma once
 
+#include "store/Access.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QStringList>
 #include <functional>
@@ -22,8 +23,11 @@ namespace store {
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    GridModel(QObject* parent, const QSqlDatabase& db);
+    GridModel(QObject* parent, std::shared_ptr<Access> access);
 
+    // Where the statements go from now on: the data control's connection to a file, or a
+    // server.
+    void setAccess(std::shared_ptr<Access> access);
     void setTable(const QString& table);
     QString tableName() const { return table; }
     // Orders the rows by the table's key from every select on; Descending puts the newest row
@@ -33,6 +37,8 @@ public:
     bool select();
     void clear();
     QSqlError lastError() const { return error; }
+    // Whether the last failure was a server that could not be reached or did not answer.
+    bool unreachable() const { return error.type() == QSqlError::ConnectionError; }
     int fieldIndex(const QString& field) const;
 
     // Asked before an edited value is stored: an empty text lets it pass, any other text is the
@@ -76,15 +82,14 @@ private:
     };
 
     bool fail(const QString& text, QSqlError::ErrorType type = QSqlError::StatementError);
-    bool fail(const QSqlError& engineError);
+    bool fail(const Outcome& outcome);
     bool loadColumns();
-    QList<Row> readRows(const QString& condition, const QVariantList& bound, int limit);
+    // Rows meeting condition ({key}: the key) in the model's order; false with lastError.
+    bool readRows(const QString& condition, const QVariantList& bound, int limit, QList<Row>* read);
     bool readPage();
     bool storePending();
-    bool deleteKeys(const QList<qint64>& keys, bool keepOne, bool* emptied);
-    QString filePath() const;
 
-    QSqlDatabase db;
+    std::shared_ptr<Access> access;
     QString table;
     QStringList columns;
     Qt::SortOrder order = Qt::AscendingOrder;

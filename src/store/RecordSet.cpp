@@ -1,15 +1,12 @@
 #include "store/RecordSet.h"
 
-#include "store/FileGuard.h"
+#include "store/Outbox.h"
+#include "store/Schema.h"
 #include "store/Sqlite.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
+#include "store/Statements.h"
 
 namespace store {
 namespace {
-
-const QString kKeyAlias = QStringLiteral("quil_row_key");
 
 // Every value the program writes is text: a null string is stored as an empty text, never
 // as Null.
@@ -19,25 +16,28 @@ QString asText(const QString& text) {
 
 } // namespace
 
-RecordSet::RecordSet(QSqlDatabase database, QString tableName)
-    : db(std::move(database)), table(std::move(tableName)) {
-    if (db.isOpen())
-        filePath = sqlite::filePathOf(db);
-}
+RecordSet::RecordSet(std::shared_ptr<Access> given, QString tableName, Outbox* rowsOut)
+    : access(std::move(given)), table(std::move(tableName)), outbox(rowsOut) {}
 
 bool RecordSet::fail(const QString& text) {
     lastError = text;
+    lastUnreachable = false;
+    return false;
+}
+
+bool RecordSet::fail(const Outcome& outcome) {
+    lastError = outcome.error;
+    lastUnreachable = outcome.unreachable;
     return false;
 }
 
 bool RecordSet::loadColumns() {
     if (!columns.isEmpty())
         return true;
-    if (!db.isOpen() || table.isEmpty())
+    if (!access || table.isEmpty())
         return fail(QStringLiteral("the data control has not been refreshed"));
-    QString missing;
-    columns = sqlite::columnNames(db, table, &missing);
-    return !columns.isEmpty() || fail(missing);
+    const Outcome outcome = statements::columns(*access, table, &columns);
+    return outcome.ok || fail(outcome);
 }
 
 QString RecordSet::columnName(const QString& field) {
@@ -50,40 +50,25 @@ QString RecordSet::columnName(const QString& field) {
     lastError = QStringLiteral("Item cannot be found in the collection corresponding to the "
                                "requested name or ordinal: %1")
                     .arg(field);
+    lastUnreachable = false;
     return {};
 }
 
 bool RecordSet::fetchRow(const QString& condition, const QVariantList& values) {
     if (!loadColumns())
         return false;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    QString sql =
-        QStringLiteral("SELECT rowid AS %1, * FROM %2").arg(kKeyAlias, sqlite::quoted(table));
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condition;
-    sql += QStringLiteral(" ORDER BY rowid LIMIT 1");
-    if (!query.prepare(sql))
-        return fail(sqlite::errorText(query.lastError()));
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        return fail(sqlite::errorText(query.lastError()));
-    if (!query.next()) {
-        if (query.lastError().isValid())
-            return fail(sqlite::errorText(query.lastError()));
+    QList<statements::KeyedRow> read;
+    const Outcome outcome =
+        statements::rows(*access, table, columns, condition, values, Qt::AscendingOrder, 1, &read);
+    if (!outcome.ok)
+        return fail(outcome);
+    if (read.isEmpty()) {
         eof = true;
         current = QSqlRecord();
         return true;
     }
-    QSqlRecord row = query.record();
-    for (int i = 0; i < row.count(); ++i) {
-        if (query.isNull(i))
-            row.setValue(i, QVariant());
-    }
-    currentKey = query.value(0).toLongLong();
-    row.remove(0);
-    current = row;
+    currentKey = read.first().key;
+    current = read.first().record;
     eof = false;
     return true;
 }
@@ -99,7 +84,7 @@ bool RecordSet::MoveNext() {
     clearPending();
     if (eof)
         return fail(QStringLiteral("there is no current row to move on from"));
-    return fetchRow(QStringLiteral("rowid > ?"), {currentKey});
+    return fetchRow(QStringLiteral("{key} > ?"), {currentKey});
 }
 
 QVariant RecordSet::Value(const QString& field) const {
@@ -139,7 +124,7 @@ void RecordSet::AddNew() {
 
 bool RecordSet::Update() {
     if (adding)
-        return insertPending();
+        return outbox ? sendThroughOutbox() : insertPending();
     if (pendingNames.isEmpty())
         return true;
     if (eof)
@@ -147,69 +132,50 @@ bool RecordSet::Update() {
     return updatePending();
 }
 
-bool RecordSet::fileUnchanged() {
-    QString error;
-    return fileGuard::beforeWrite(db, filePath, &error) || fail(error);
-}
-
 bool RecordSet::insertPending() {
-    if (!loadColumns() || !fileUnchanged())
+    if (!loadColumns())
         return false;
-    QSqlQuery query(db);
-    QString sql;
-    if (pendingNames.isEmpty()) {
-        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sqlite::quoted(table));
-    } else {
-        QStringList names;
-        for (const QString& name : std::as_const(pendingNames))
-            names << sqlite::quoted(name);
-        QStringList marks(pendingNames.size(), QStringLiteral("?"));
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(sqlite::quoted(table), names.join(QStringLiteral(", ")),
-                       marks.join(QStringLiteral(", ")));
-    }
-    if (!query.prepare(sql))
-        return fail(sqlite::errorText(query.lastError()));
-    for (const QString& value : std::as_const(pendingValues))
-        query.addBindValue(value);
-    if (!query.exec())
-        return fail(sqlite::errorText(query.lastError()));
-    fileGuard::afterWrite(db, filePath);
-    const QVariant key = query.lastInsertId();
-    query.finish();
+    QVariant key;
+    const Outcome outcome =
+        statements::insert(*access, table, pendingNames,
+                           QVariantList(pendingValues.cbegin(), pendingValues.cend()), &key);
+    if (!outcome.ok)
+        return fail(outcome);
     adding = false;
     clearPending();
     // The row is stored: a failing look at it must not send the caller to store it again.
-    if (!key.isValid() || !fetchRow(QStringLiteral("rowid = ?"), {key})) {
+    if (!key.isValid() || !fetchRow(QStringLiteral("{key} = ?"), {key})) {
         eof = true;
         current = QSqlRecord();
     }
     return true;
 }
 
+bool RecordSet::sendThroughOutbox() {
+    QString id;
+    QString error;
+    if (!outbox->put(table, pendingNames, pendingValues, &id, &error))
+        return fail(error);
+    outboxRow = id;
+    adding = false;
+    clearPending();
+    // The row waits on the seat; the server gives it its key when it arrives.
+    eof = true;
+    current = QSqlRecord();
+    return true;
+}
+
 bool RecordSet::updatePending() {
-    if (!fileUnchanged())
-        return false;
-    QSqlQuery query(db);
-    QStringList assignments;
-    for (const QString& name : std::as_const(pendingNames))
-        assignments << sqlite::quoted(name) + QStringLiteral(" = ?");
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                            .arg(sqlite::quoted(table), assignments.join(QStringLiteral(", ")));
-    if (!query.prepare(sql))
-        return fail(sqlite::errorText(query.lastError()));
-    for (const QString& value : std::as_const(pendingValues))
-        query.addBindValue(value);
-    query.addBindValue(currentKey);
-    if (!query.exec())
-        return fail(sqlite::errorText(query.lastError()));
-    fileGuard::afterWrite(db, filePath);
-    const int changed = query.numRowsAffected();
-    query.finish();
+    int changed = 0;
+    const Outcome outcome =
+        statements::update(*access, table, currentKey, pendingNames,
+                           QVariantList(pendingValues.cbegin(), pendingValues.cend()), &changed);
+    if (!outcome.ok)
+        return fail(outcome);
     clearPending();
     if (changed != 1)
         return fail(QStringLiteral("the current row no longer exists"));
-    return fetchRow(QStringLiteral("rowid = ?"), {currentKey});
+    return fetchRow(QStringLiteral("{key} = ?"), {currentKey});
 }
 
 bool RecordSet::Find(const QString& field, const QString& value) {
@@ -220,8 +186,10 @@ bool RecordSet::Find(const QString& field, const QString& value) {
         return false;
     if (eof)
         return true;
-    // "=" on a TEXT column compares with the BINARY collation: exact and case-sensitive.
-    return fetchRow(QStringLiteral("rowid >= ? AND %1 = ?").arg(sqlite::quoted(column)),
+    // "=" on a text column compares exactly and case-sensitively (SQLite's BINARY collation;
+    // on a server, the text's own bytes).
+    return fetchRow(QStringLiteral("{key} >= ? AND ") + sqlite::quoted(column) +
+                        QStringLiteral(" = ?"),
                     {currentKey, asText(value)});
 }
 

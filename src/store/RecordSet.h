@@ -1,19 +1,27 @@
 #pragma once
 
-#include <QSqlDatabase>
+#include "store/Access.h"
+
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 
 namespace store {
+
+class Outbox;
 
 // The record set behind a data control: a cursor over one table in key order. It keeps no
 // statement open between calls (it remembers the key of its current row), so holding it for a
 // whole run never pins an old snapshot of the file or blocks another connection.
+//
+// On a server, the rows of a table that comes through the outbox are added to the outbox: the
+// row is kept on the seat and sent from there, and becomes no current row.
 class RecordSet {
 public:
-    RecordSet(QSqlDatabase db, QString table);
+    RecordSet() = default;
+    RecordSet(std::shared_ptr<Access> access, QString table, Outbox* outbox = nullptr);
 
     bool MoveFirst();
     bool MoveNext();
@@ -34,21 +42,28 @@ public:
     bool Find(const QString& field, const QString& value);
 
     QString error() const { return lastError; }
+    // Whether the last failure was a server that could not be reached or did not answer.
+    bool unreachable() const { return lastUnreachable; }
+    // The id the outbox gave the last row added through it; empty when none was.
+    QString lastOutboxRow() const { return outboxRow; }
 
 private:
     // ... implementation detail
     bool fail(const QString& text);
+    bool fail(const Outcome& outcome);
     bool loadColumns();
     QString columnName(const QString& field); // the table's own spelling; empty when unknown
-    // Makes the first row (in key order) that meets condition the current one, or sets EOF.
+    // Makes the first row (in key order) that meets condition ({key}: the key) the current
+    // one, or sets EOF.
     bool fetchRow(const QString& condition, const QVariantList& values);
-    bool fileUnchanged();
     bool insertPending();
+    bool sendThroughOutbox();
     bool updatePending();
     void clearPending();
 
-    QSqlDatabase db;
+    std::shared_ptr<Access> access;
     QString table;
+    Outbox* outbox = nullptr;
     QSqlRecord current;
     qint64 currentKey = 0;
     bool eof = true;
@@ -56,8 +71,9 @@ private:
     QStringList pendingNames;
     QStringList pendingValues;
     QString lastError;
+    bool lastUnreachable = false;
+    QString outboxRow;
     QStringList columns; // the table's columns, read once
-    QString filePath;    // the file open on db
 };
 
 } // namespace store

@@ -1,5 +1,6 @@
 #include "store/Server.h"
 
+#include "store/ServerThread.h"
 #include "store/Sqlite.h"
 
 #include <QSqlDatabase>
@@ -79,6 +80,15 @@ QString serverErrorText(const QSqlError& error) {
             lines << line;
     }
     return lines.isEmpty() ? QStringLiteral("(no error text)") : lines.join(QLatin1Char('\n'));
+}
+
+Outcome serverOutcome(const QSqlError& error, const QSqlDatabase& db) {
+    const QString text = serverErrorText(error);
+    if (connectionLost(error.nativeErrorCode(),
+                       db.isOpen() &&
+                           !text.contains(QLatin1String("server closed the connection"))))
+        return Outcome::noAnswer(text);
+    return Outcome::failed(text);
 }
 
 } // namespace store

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ServerUri.h"
+#include "store/Outcome.h"
 
 #include <QString>
 
@@ -31,5 +32,9 @@ bool reachServer(const ServerUri& server, QString* error);
 
 // The engine's words for an error on a server connection, blank lines and tabs dropped.
 QString serverErrorText(const QSqlError& error);
+
+// A failed statement on a server connection: unreachable when the connection is gone (the
+// server stopped or restarted, the network broke), a refusal when the server answered.
+Outcome serverOutcome(const QSqlError& error, const QSqlDatabase& db);
 
 } // namespace store

@@ -1,0 +1,91 @@
+#include "store/Access.h"
+
+#include "store/FileGuard.h"
+#include "store/Schema.h"
+#include "store/Server.h"
+#include "store/ServerThread.h"
+#include "store/Sqlite.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+namespace store {
+namespace {
+
+class OnFile final : public Access {
+public:
+    OnFile(QString connectionName, QString filePath)
+        : connectionName(std::move(connectionName)), filePath(std::move(filePath)) {}
+
+    bool isServer() const override { return false; }
+
+    Outcome read(const Job& job) override {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (!db.isOpen())
+            return Outcome::failed(QStringLiteral("the data control has not been refreshed"));
+        return job(db);
+    }
+
+    Outcome write(const Job& job) override {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (!db.isOpen())
+            return Outcome::failed(QStringLiteral("the data control has not been refreshed"));
+        QString error;
+        if (!fileGuard::beforeWrite(db, filePath, &error))
+            return Outcome::failed(error);
+        const Outcome outcome = job(db);
+        if (outcome.ok)
+            fileGuard::afterWrite(db, filePath);
+        return outcome;
+    }
+
+    QString key() const override { return QStringLiteral("rowid"); }
+    bool shows(const QString&) const override { return true; }
+
+private:
+    const QString connectionName;
+    const QString filePath;
+};
+
+class OnServer final : public Access {
+public:
+    explicit OnServer(std::shared_ptr<ServerThread> thread) : thread(std::move(thread)) {}
+
+    bool isServer() const override { return true; }
+
+    Outcome read(const Job& job) override {
+        return thread->run(job, std::chrono::milliseconds(kServerAnswerMs),
+                           ServerThread::Retry::AfterReconnecting);
+    }
+
+    Outcome write(const Job& job) override {
+        // A write whose answer was lost may have been done: it is never sent twice.
+        return thread->run(job, std::chrono::milliseconds(kServerAnswerMs));
+    }
+
+    QString key() const override { return sqlite::quoted(QStringLiteral("ID")); }
+
+    // The row id travels with the outbox's rows; no window shows it.
+    bool shows(const QString& column) const override {
+        return column.compare(kRowIdColumn, Qt::CaseInsensitive) != 0;
+    }
+
+private:
+    std::shared_ptr<ServerThread> thread;
+};
+
+} // namespace
+
+Outcome failureOf(bool server, const QSqlError& error, const QSqlDatabase& db) {
+    return server ? serverOutcome(error, db) : Outcome::failed(sqlite::errorText(error));
+}
+
+std::shared_ptr<Access> fileAccess(const QString& connectionName, const QString& filePath) {
+    return std::make_shared<OnFile>(connectionName, filePath);
+}
+
+std::shared_ptr<Access> serverAccess(std::shared_ptr<ServerThread> thread) {
+    return std::make_shared<OnServer>(std::move(thread));
+}
+
+} // namespace store

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "store/Outcome.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QSqlDatabase;
+class QSqlError;
+
+namespace store {
+
+class ServerThread;
+
+// Where a data control's statements run: on a connection to the file, at once, or on the
+// server's own thread, within a bound. Statements are given as jobs that take the connection;
+// a job owns what it reads and writes (values and shared pointers), since on a server it may
+// outlive the call that gave it.
+class Access {
+public:
+    using Job = std::function<Outcome(QSqlDatabase&)>;
+    virtual ~Access() = default;
+
+    virtual bool isServer() const = 0;
+    // Reads; on a server run once more on a new connection when the old one was lost.
+    virtual Outcome read(const Job& job) = 0;
+    // Writes; to the file only while it is the file that was opened.
+    virtual Outcome write(const Job& job) = 0;
+    // The expression of a row's key in a statement.
+    virtual QString key() const = 0;
+    // Whether a column read from the table is one the windows show and edit.
+    virtual bool shows(const QString& column) const = 0;
+};
+
+// The outcome of a failed statement on a connection to the file or to a server.
+Outcome failureOf(bool server, const QSqlError& error, const QSqlDatabase& db);
+
+// The file open on a connection of the store's (sqlite::openExisting).
+std::shared_ptr<Access> fileAccess(const QString& connectionName, const QString& filePath);
+
+// The server, through its thread; every call waits at most bound for an answer.
+std::shared_ptr<Access> serverAccess(std::shared_ptr<ServerThread> thread);
+
+// How long the event thread waits for a server's answer.
+constexpr int kServerAnswerMs = 250;
+
+} // namespace store

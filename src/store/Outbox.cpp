@@ -1,0 +1,187 @@
+#include "store/Outbox.h"
+
+#include "store/Outcome.h"
+#include "store/Schema.h"
+#include "store/Server.h"
+#include "store/Sqlite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QUuid>
+
+namespace store {
+namespace {
+
+const QString kFolderName = QStringLiteral("quil-data-entry");
+const QString kFileName = QStringLiteral("outbox.sqlite");
+
+// Rows go out in the order they were kept; id is the row's id on the server too.
+const QString kCreate = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS waiting (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "id TEXT NOT NULL UNIQUE, server TEXT NOT NULL, tbl TEXT NOT NULL, names TEXT NOT NULL, "
+    "vals TEXT NOT NULL, kept TEXT NOT NULL, refusal TEXT)");
+
+QString toJson(const QStringList& texts) {
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
+}
+
+QStringList fromJson(const QString& text) {
+    QStringList texts;
+    for (const QJsonValue& value : QJsonDocument::fromJson(text.toUtf8()).array())
+        texts << value.toString();
+    return texts;
+}
+
+bool failed(const QSqlQuery& query, QString* error) {
+    *error = sqlite::errorText(query.lastError());
+    return false;
+}
+
+// The statement that stores one row on the server, once: a row whose id is there already is
+// passed over.
+QString serverInsert(const QString& table, const QStringList& names) {
+    QStringList columns;
+    for (const QString& name : names)
+        columns << sqlite::quoted(name);
+    columns << sqlite::quoted(kRowIdColumn);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO NOTHING")
+        .arg(sqlite::quoted(table), columns.join(QStringLiteral(", ")),
+             QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
+             sqlite::quoted(kRowIdColumn));
+}
+
+} // namespace
+
+QString Outbox::defaultPath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(kFolderName + QLatin1Char('/') + kFileName);
+}
+
+bool openOutbox(const QString& connectionName, const QString& path, QString* error) {
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                          ? QSqlDatabase::database(connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    if (db.isOpen())
+        return true;
+    const QFileInfo file(path);
+    // The user's own rows: nobody else reads the folder or the file.
+    if (!QDir().mkpath(file.absolutePath())) {
+        *error = QStringLiteral("the folder %1 cannot be made").arg(file.absolutePath());
+        return false;
+    }
+    QFile::setPermissions(file.absolutePath(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        *error = sqlite::errorText(db.lastError());
+        return false;
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QSqlQuery query(db);
+    // A kept row must survive a power cut: it may exist nowhere else.
+    if (!query.exec(QStringLiteral("PRAGMA synchronous=FULL")) || !query.exec(kCreate)) {
+        failed(query, error);
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+Outbox::Outbox(QString path, QString server)
+    : filePath(std::move(path)), serverKey(std::move(server)),
+      connectionName(sqlite::uniqueConnectionName(QStringLiteral("outbox"))) {}
+
+Outbox::~Outbox() {
+    if (QSqlDatabase::contains(connectionName)) {
+        QSqlDatabase::database(connectionName, false).close();
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+}
+
+bool Outbox::put(const QString& table, const QStringList& names, const QStringList& values,
+                 QString* id, QString* error) {
+    QString why;
+    if (!openOutbox(connectionName, filePath, &why)) {
+        *error = QStringLiteral("the row could not be kept on this seat (%1): %2").arg(filePath, why);
+        return false;
+    }
+    const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    query.prepare(QStringLiteral("INSERT INTO waiting (id, server, tbl, names, vals, kept) "
+                                 "VALUES (?, ?, ?, ?, ?, datetime('now'))"));
+    for (const QString& value : {made, serverKey, table, toJson(names), toJson(values)})
+        query.addBindValue(value);
+    if (!query.exec()) {
+        *error = QStringLiteral("the row could not be kept on this seat (%1): %2")
+                     .arg(filePath, sqlite::errorText(query.lastError()));
+        return false;
+    }
+    *id = made;
+    return true;
+}
+
+Outcome sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& serverKey,
+                    Sending* report) {
+    QSqlQuery rows(outbox);
+    rows.prepare(QStringLiteral("SELECT id, tbl, names, vals FROM waiting WHERE server = ? "
+                                "ORDER BY seq"));
+    rows.addBindValue(serverKey);
+    if (!rows.exec())
+        return Outcome::failed(sqlite::errorText(rows.lastError()));
+    struct Row {
+        QString id, table;
+        QStringList names, values;
+    };
+    QList<Row> waiting;
+    while (rows.next())
+        waiting.append({rows.value(0).toString(), rows.value(1).toString(),
+                        fromJson(rows.value(2).toString()), fromJson(rows.value(3).toString())});
+    rows.finish();
+
+    Outcome last;
+    QSqlQuery done(outbox);
+    QSqlQuery refused(outbox);
+    for (qsizetype i = 0; i < waiting.size(); ++i) {
+        const Row& row = waiting.at(i);
+        QSqlQuery insert(server);
+        bool stored = insert.prepare(serverInsert(row.table, row.names));
+        for (const QString& value : row.values)
+            insert.addBindValue(value);
+        insert.addBindValue(row.id);
+        stored = stored && insert.exec();
+        if (!stored) {
+            last = serverOutcome(insert.lastError(), server);
+            if (last.unreachable) {
+                report->waiting += int(waiting.size() - i);
+                break;
+            }
+            // Refused (a table or a right missing on the server): it waits for the room's
+            // administrator, and says why.
+            refused.prepare(QStringLiteral("UPDATE waiting SET refusal = ? WHERE id = ?"));
+            refused.addBindValue(last.error);
+            refused.addBindValue(row.id);
+            refused.exec();
+            ++report->waiting;
+            continue;
+        }
+        // The server has the row: a crash before this line only sends it once more, in vain.
+        done.prepare(QStringLiteral("DELETE FROM waiting WHERE id = ?"));
+        done.addBindValue(row.id);
+        if (!done.exec())
+            last = Outcome::failed(sqlite::errorText(done.lastError()));
+        report->sent << row.id;
+    }
+    if (!last.ok)
+        report->error = last.error;
+    return last;
+}
+
+} // namespace store

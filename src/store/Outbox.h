@@ -1,0 +1,59 @@
+#pragma once
+
+#include "store/Outcome.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace store {
+
+// The seat's outbox: a small SQLite file of the user's own in which each result and usage row
+// is kept, synced to the disk, before it is sent to the server. Each row carries an id made on
+// the seat, which the server keeps unique, so that a row sent again after a lost answer is
+// never stored twice. Rows are kept for the server they were meant for and sent only there.
+class Outbox {
+public:
+    // $XDG_DATA_HOME/quil-data-entry/outbox.sqlite (by default under ~/.local/share).
+    static QString defaultPath();
+
+    // server: the server the rows are for, as displayText names it.
+    Outbox(QString filePath, QString server);
+    ~Outbox();
+    Outbox(const Outbox&) = delete;
+    Outbox& operator=(const Outbox&) = delete;
+
+    // Keeps the row; true once it is on the disk, with its id in *id. False with *error when
+    // it cannot be kept (the folder cannot be made, the disk is full): the row is then not kept.
+    bool put(const QString& table, const QStringList& names, const QStringList& values, QString* id,
+             QString* error);
+
+    QString path() const { return filePath; }
+    QString server() const { return serverKey; }
+
+private:
+    const QString filePath;
+    const QString serverKey;
+    const QString connectionName;
+};
+
+// What one sending did.
+struct Sending {
+    QStringList sent; // the ids of the rows the server now holds, in the order sent
+    int waiting = 0;  // rows for this server still in the outbox afterwards
+    QString error;    // why the rest waits
+};
+
+// Opens the outbox file at path on a connection of the calling thread's own (made when needed,
+// with its folder and table); false with *error.
+bool openOutbox(const QString& connectionName, const QString& path, QString* error);
+
+// Sends each row waiting in the outbox for serverKey to the server, oldest first, and takes it
+// out of the outbox once the server has it. Runs on the sender's thread: server is its
+// connection to the server, outboxConnection its own connection to the outbox file. A row the
+// server refuses waits, and the others go on; a server that cannot be reached ends the sending.
+// Returns the last failure (unreachable when the server could not be reached).
+Outcome sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& serverKey,
+                    Sending* report);
+
+} // namespace store

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/ServerUri.h"
+#include "store/Access.h"
+#include "store/Outbox.h"
+#include "store/ServerThread.h"
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+
+namespace store {
+
+// The server a training room's seats store into, as this program uses it: the windows read
+// and edit through one thread of its own with its own connection, and result and usage rows go
+// through the seat's outbox, from which a second thread sends them. Rows waiting are sent at
+// once, after every row kept, when this object is made (at start-up) and every 30 s while any
+// wait; with none waiting, nothing wakes.
+class ServerStore : public QObject {
+    Q_OBJECT
+public:
+    ServerStore(ServerUri server, const QString& outboxPath = Outbox::defaultPath());
+    ~ServerStore() override;
+
+    const ServerUri& server() const { return uri; }
+    // The server as messages name it (never with its password).
+    QString name() const;
+    std::shared_ptr<Access> access() const { return reads; }
+    Outbox& outbox() { return box; }
+
+    // Asks the server whether it answers, waiting at most bound; the connection it opens is
+    // the one the windows go on with.
+    Outcome reach(std::chrono::milliseconds bound);
+
+    // Starts a sending of the waiting rows (unless one is about to start).
+    void sendSoon();
+    // Waits up to bound for the sending started last; empty when the row with this id reached
+    // the server, else why it still waits on the seat.
+    QString awaitDelivery(const QString& id, std::chrono::milliseconds bound);
+    // Waits up to bound for the sending started last; true when no row waits any more.
+    bool awaitEmpty(std::chrono::milliseconds bound);
+
+    static constexpr int kRetryMs = 30'000;
+
+private:
+    struct Attempt;
+    void retryIfWaiting();
+    std::optional<Outcome> await(std::chrono::milliseconds bound);
+
+    const ServerUri uri;
+    std::shared_ptr<ServerThread> reader;
+    std::shared_ptr<ServerThread> sender;
+    std::shared_ptr<Access> reads;
+    Outbox box;
+    const QString senderOutbox; // the sender thread's connection to the outbox file
+    std::shared_ptr<Attempt> last;
+    QTimer retry;
+};
+
+// The server the windows store into, or nullptr for the file beside the program.
+ServerStore* chosenServer();
+// Chosen at start-up (and by tests); nullptr goes back to the file.
+void chooseServer(std::unique_ptr<ServerStore> server);
+
+} // namespace store

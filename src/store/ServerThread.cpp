@@ -1,0 +1,170 @@
+#include "store/ServerThread.h"
+
+#include "store/Server.h"
+#include "store/Sqlite.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace store {
+
+// A job and, once it ran, its outcome.
+class ServerThread::Ticket {
+public:
+    Job job;
+    Retry retry = Retry::Never;
+    bool done = false;
+    Outcome outcome;
+};
+
+namespace {
+
+constexpr auto kEndWait = std::chrono::seconds(2);
+
+} // namespace
+
+struct ServerThread::State {
+    State(ServerUri server, QString name) : uri(std::move(server)), connectionName(std::move(name)) {}
+
+    const ServerUri uri;
+    const QString connectionName;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<Ticket>> queue;
+    std::shared_ptr<Ticket> late; // the job that ran out of time, while it runs
+    bool ending = false;
+    bool ended = false;
+
+    void loop();
+    Outcome runHere(const Ticket& ticket);
+    bool connect(QString* error);
+    void disconnect();
+};
+
+bool connectionLost(const QString& nativeErrorCode, bool stillOpen) {
+    // The server's own refusals carry a code (SQLSTATE); libpq's words about a lost or broken
+    // connection carry none, and class 08 is the server's word for the same. 57P01 to 57P03:
+    // the server is shutting down or starting.
+    if (!stillOpen || nativeErrorCode.isEmpty())
+        return true;
+    return nativeErrorCode.startsWith(QLatin1String("08")) ||
+           nativeErrorCode.startsWith(QLatin1String("57P0"));
+}
+
+ServerThread::ServerThread(ServerUri server, QString purpose)
+    : state(std::make_shared<State>(std::move(server), sqlite::uniqueConnectionName(purpose))) {
+    thread = std::thread([shared = state] { shared->loop(); });
+}
+
+ServerThread::~ServerThread() {
+    std::unique_lock lock(state->mutex);
+    state->ending = true;
+    state->changed.notify_all();
+    const bool ended = state->changed.wait_for(lock, kEndWait, [this] { return state->ended; });
+    lock.unlock();
+    // A thread held by the network keeps its own share of the state and ends with the process.
+    if (ended)
+        thread.join();
+    else
+        thread.detach();
+}
+
+std::shared_ptr<ServerThread::Ticket> ServerThread::post(Job job, Retry retry) {
+    auto ticket = std::make_shared<Ticket>();
+    ticket->job = std::move(job);
+    ticket->retry = retry;
+    std::lock_guard lock(state->mutex);
+    state->queue.push_back(ticket);
+    state->changed.notify_all();
+    return ticket;
+}
+
+std::optional<Outcome> ServerThread::wait(const std::shared_ptr<Ticket>& ticket,
+                                          std::chrono::milliseconds bound) {
+    std::unique_lock lock(state->mutex);
+    if (state->changed.wait_for(lock, bound, [&] { return ticket->done; }))
+        return ticket->outcome;
+    return std::nullopt;
+}
+
+Outcome ServerThread::run(Job job, std::chrono::milliseconds bound, Retry retry) {
+    auto ticket = std::make_shared<Ticket>();
+    ticket->job = std::move(job);
+    ticket->retry = retry;
+    std::unique_lock lock(state->mutex);
+    if (state->late)
+        return Outcome::noAnswer(QStringLiteral("the server has not answered an earlier "
+                                                "request yet"));
+    state->queue.push_back(ticket);
+    state->changed.notify_all();
+    if (state->changed.wait_for(lock, bound, [&] { return ticket->done; }))
+        return ticket->outcome;
+    state->late = ticket;
+    return Outcome::noAnswer(
+        QStringLiteral("the server did not answer within %1 s").arg(double(bound.count()) / 1000));
+}
+
+bool ServerThread::stalled() const {
+    std::lock_guard lock(state->mutex);
+    return state->late != nullptr;
+}
+
+void ServerThread::State::loop() {
+    for (;;) {
+        std::shared_ptr<Ticket> ticket;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [this] { return ending || !queue.empty(); });
+            if (ending)
+                break;
+            ticket = queue.front();
+            queue.pop_front();
+        }
+        const Outcome outcome = runHere(*ticket);
+        std::lock_guard lock(mutex);
+        ticket->outcome = outcome;
+        ticket->done = true;
+        if (late == ticket)
+            late.reset();
+        changed.notify_all();
+    }
+    disconnect();
+    QSqlDatabase::removeDatabase(connectionName);
+    std::lock_guard lock(mutex);
+    ended = true;
+    changed.notify_all();
+}
+
+Outcome ServerThread::State::runHere(const Ticket& ticket) {
+    for (int attempt = 0;; ++attempt) {
+        QString error;
+        if (!connect(&error))
+            return Outcome::noAnswer(error);
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        const Outcome outcome = ticket.job(db);
+        if (outcome.ok || !outcome.unreachable)
+            return outcome;
+        // The connection is gone: the next job starts on a new one.
+        disconnect();
+        if (ticket.retry == Retry::Never || attempt > 0)
+            return outcome;
+    }
+}
+
+bool ServerThread::State::connect(QString* error) {
+    if (QSqlDatabase::contains(connectionName) &&
+        QSqlDatabase::database(connectionName, false).isOpen())
+        return true;
+    return openServer(connectionName, uri, error);
+}
+
+void ServerThread::State::disconnect() {
+    if (QSqlDatabase::contains(connectionName))
+        QSqlDatabase::database(connectionName, false).close();
+}
+
+} // namespace store

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/ServerUri.h"
+#include "store/Outcome.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+class QSqlDatabase;
+
+namespace store {
+
+// A thread of its own with one connection to the server: the jobs given to it run there, one
+// after the other, and the caller waits for an answer only as long as it chooses. The event
+// thread never waits on the network for longer than its bound, whatever the network does: a
+// job that is not done in time goes on in the thread, and its outcome is dropped.
+//
+// A job must own what it reads and writes (values and shared pointers, never a caller's
+// object): it may outlive the call that gave it.
+class ServerThread {
+public:
+    using Job = std::function<Outcome(QSqlDatabase&)>;
+    enum class Retry { Never, AfterReconnecting };
+
+    ServerThread(ServerUri server, QString purpose);
+    // Asks the thread to end and waits a little for it; a thread held by the network is left
+    // to the process's end.
+    ~ServerThread();
+    ServerThread(const ServerThread&) = delete;
+    ServerThread& operator=(const ServerThread&) = delete;
+
+    // Runs the job and waits up to bound for its outcome; past it, the outcome is "no answer".
+    // While an earlier job that ran out of time is still under way, the answer is "no answer"
+    // at once, and the job is not run. A job whose connection was lost (the server restarted)
+    // is run once more on a new connection when it may be (a read, say).
+    Outcome run(Job job, std::chrono::milliseconds bound, Retry retry = Retry::Never);
+
+    // Whether a job that ran out of time is still under way.
+    bool stalled() const;
+
+    // A job given without waiting: it runs after those given before it.
+    class Ticket;
+    std::shared_ptr<Ticket> post(Job job, Retry retry = Retry::Never);
+    // Waits up to bound for the job to be done; its outcome then, else nullopt.
+    std::optional<Outcome> wait(const std::shared_ptr<Ticket>& ticket,
+                                std::chrono::milliseconds bound);
+
+private:
+    struct State;
+    std::shared_ptr<State> state; // shared with the thread, which may outlive this object
+    std::thread thread;
+};
+
+// Whether a failure of a statement on a server connection means that the connection is gone
+// (the server stopped, the network broke) rather than a refusal by a server that answered.
+bool connectionLost(const QString& nativeErrorCode, bool stillOpen);
+
+} // namespace store

@@ -1,0 +1,184 @@
+#include "store/Statements.h"
+
+#include "store/Schema.h"
+#include "store/Sqlite.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace store::statements {
+namespace {
+
+QString columnList(const QStringList& columns) {
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted << sqlite::quoted(column);
+    return quoted.join(QStringLiteral(", "));
+}
+
+// Prepares and runs a statement with its values bound.
+bool execute(QSqlQuery& query, const QString& sql, const QVariantList& bound) {
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant& value : bound)
+        query.addBindValue(value);
+    return query.exec();
+}
+
+} // namespace
+
+Outcome columns(Access& access, const QString& table, QStringList* names) {
+    if (access.isServer()) {
+        for (const TableSchema& known : schema()) {
+            if (known.name == table) {
+                *names = QStringList{QStringLiteral("ID")} + known.columns;
+                return {};
+            }
+        }
+    }
+    auto read = std::make_shared<QStringList>();
+    const QString sql = QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(sqlite::quoted(table));
+    const bool server = access.isServer();
+    const Outcome outcome = access.read([read, sql, server](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        if (!query.exec(sql))
+            return failureOf(server, query.lastError(), db);
+        const QSqlRecord record = query.record();
+        for (int i = 0; i < record.count(); ++i)
+            read->append(record.fieldName(i));
+        return Outcome{};
+    });
+    if (!outcome.ok)
+        return outcome;
+    names->clear();
+    for (const QString& name : std::as_const(*read))
+        if (access.shows(name))
+            names->append(name);
+    return {};
+}
+
+Outcome rows(Access& access, const QString& table, const QStringList& columns,
+             const QString& condition, const QVariantList& bound, Qt::SortOrder order, int limit,
+             QList<KeyedRow>* read) {
+    const QString key = access.key();
+    QString sql =
+        QStringLiteral("SELECT %1, %2 FROM %3").arg(key, columnList(columns), sqlite::quoted(table));
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + QString(condition).replace(QLatin1String("{key}"), key);
+    sql += QStringLiteral(" ORDER BY %1%2")
+               .arg(key, order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    if (limit > 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
+    auto found = std::make_shared<QList<KeyedRow>>();
+    const bool server = access.isServer();
+    const Outcome outcome = access.read([found, sql, bound, server](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!execute(query, sql, bound))
+            return failureOf(server, query.lastError(), db);
+        while (query.next()) {
+            KeyedRow row;
+            row.key = query.value(0).toLongLong();
+            row.record = query.record();
+            row.record.remove(0);
+            for (int i = 0; i < row.record.count(); ++i)
+                if (query.isNull(i + 1))
+                    row.record.setValue(i, QVariant());
+            found->append(row);
+        }
+        const QSqlError error = query.lastError();
+        query.finish();
+        return error.isValid() ? failureOf(server, error, db) : Outcome{};
+    });
+    if (outcome.ok)
+        *read = *found;
+    return outcome;
+}
+
+Outcome insert(Access& access, const QString& table, const QStringList& names,
+               const QVariantList& values, QVariant* key) {
+    const QString sql =
+        names.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sqlite::quoted(table))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(sqlite::quoted(table), columnList(names),
+                       QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    auto made = std::make_shared<QVariant>();
+    const bool server = access.isServer();
+    const Outcome outcome = access.write([made, sql, values, server](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        if (!execute(query, sql, values))
+            return failureOf(server, query.lastError(), db);
+        *made = query.lastInsertId();
+        query.finish();
+        return Outcome{};
+    });
+    if (outcome.ok)
+        *key = *made;
+    return outcome;
+}
+
+Outcome update(Access& access, const QString& table, qint64 key, const QStringList& names,
+               const QVariantList& values, int* changed) {
+    QStringList assignments;
+    for (const QString& name : names)
+        assignments << sqlite::quoted(name) + QStringLiteral(" = ?");
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                            .arg(sqlite::quoted(table), assignments.join(QStringLiteral(", ")),
+                                 access.key());
+    QVariantList bound = values;
+    bound << key;
+    auto count = std::make_shared<int>(0);
+    const bool server = access.isServer();
+    const Outcome outcome = access.write([count, sql, bound, server](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        if (!execute(query, sql, bound))
+            return failureOf(server, query.lastError(), db);
+        *count = query.numRowsAffected();
+        query.finish();
+        return Outcome{};
+    });
+    if (outcome.ok)
+        *changed = *count;
+    return outcome;
+}
+
+Outcome remove(Access& access, const QString& table, const QList<qint64>& keys, bool keepOne,
+               bool* emptied) {
+    const QString deletion =
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(sqlite::quoted(table), access.key());
+    const QString anyLeft =
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(sqlite::quoted(table));
+    auto none = std::make_shared<bool>(false);
+    const bool server = access.isServer();
+    const Outcome outcome =
+        access.write([none, deletion, anyLeft, keys, keepOne, server, table](QSqlDatabase& db) {
+            if (!db.transaction())
+                return failureOf(server, db.lastError(), db);
+            QSqlQuery query(db);
+            bool ok = query.prepare(deletion);
+            for (qsizetype i = 0; ok && i < keys.size(); ++i) {
+                query.addBindValue(keys.at(i));
+                ok = query.exec();
+            }
+            if (ok && keepOne) {
+                ok = query.exec(anyLeft);
+                *none = ok && query.next() && !query.value(0).toBool();
+            }
+            const QSqlError failure = query.lastError();
+            query.finish();
+            if (ok && !*none && db.commit())
+                return Outcome{};
+            const QSqlError commitError = db.lastError();
+            db.rollback();
+            if (*none)
+                return Outcome::failed(QStringLiteral("the last row of %1 is kept").arg(table));
+            return failureOf(server, failure.isValid() ? failure : commitError, db);
+        });
+    // Past the bound the statement may still be under way: nothing it wrote is read.
+    *emptied = !outcome.unreachable && *none;
+    return outcome;
+}
+
+} // namespace store::statements
