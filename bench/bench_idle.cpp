@@ -131,8 +131,8 @@ private:
     int shown = 0;
 };
 
-QString ratio(double value, double baseline) {
-    return baseline > 0 ? QStringLiteral("%1 x").arg(value / baseline, 0, 'f', 1)
+QString ratio(double value, double baseline, int decimals = 1) {
+    return baseline > 0 ? QStringLiteral("%1 x").arg(value / baseline, 0, 'f', decimals)
                         : QStringLiteral("no bare figure");
 }
 
@@ -260,7 +260,7 @@ public:
         const QString cpu = QStringLiteral("%1 % (%2 bare window, %3 yardstick)")
                                 .arg(c.cpuPercent, 0, 'f', 2)
                                 .arg(ratio(c.cpuPercent, bare.cpuPercent),
-                                     ratio(c.cpuPercent, yardstick.cpuPercent));
+                                     ratio(c.cpuPercent, yardstick.cpuPercent, 2));
         const QString switches = QStringLiteral("%1 context switches/s (%2), %3 wake-ups/s, %4")
                                      .arg(c.switches, 0, 'f', 1)
                                      .arg(ratio(c.switches, bare.switches))

@@ -163,11 +163,16 @@ void frmAgent::Command2_Click() {
     const QString name = composedName();
     if (!storeAgent(name)) {
         // A row the database refused is no new agent: say so, and keep the fields for
-        // another try.
-        ui::messageBox(ui::Icon::Critical,
-                       QStringLiteral("The new agent \"%1\" could not be stored.\n\n"
-                                      "Database: %2\nError: %3")
-                           .arg(name, adosearch->databaseFile(), adosearch->error()),
+        // another try. A server that did not answer in time may still add it.
+        const QString text =
+            adosearch->server() && adosearch->unreachable()
+                ? QStringLiteral("The new agent \"%1\" may not have been stored: the database "
+                                 "server could not be reached or did not answer in time. Look "
+                                 "for the name in the sign-in list before adding it again.\n\n"
+                                 "Server: %2\nError: %3")
+                : QStringLiteral("The new agent \"%1\" could not be stored.\n\n"
+                                 "Database: %2\nError: %3");
+        ui::messageBox(ui::Icon::Critical, text.arg(name, adosearch->where(), adosearch->error()),
                        kTitle, this);
         return;
     }
@@ -188,7 +193,7 @@ bool frmAgent::storeAgent(const QString& name) {
     if (!rows->setValue(QStringLiteral("Name"), name) || !rows->Update())
         return false;
     // The row is stored; the view's refresh is passed over.
-    ui::passedOver(adosearch->Refresh());
+    ui::passedOver(adosearch->Refresh(), *adosearch);
     return true;
 }
 

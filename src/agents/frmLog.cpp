@@ -116,10 +116,10 @@ void frmLog::Form_Load() {
 void frmLog::fillList() {
     adosearch->setConnectionString(store::connectionStringB(platform::programFolder()));
     adosearch->setRecordSource(QStringLiteral("Select * from tblNew"));
-    if (!ui::passedOver(adosearch->Refresh()))
+    if (!ui::passedOver(adosearch->Refresh(), *adosearch))
         return;
     store::RecordSet* rows = adosearch->Recordset();
-    if (!ui::passedOver(rows->MoveFirst()))
+    if (!ui::passedOver(rows->MoveFirst(), *adosearch))
         return;
     while (!rows->atEOF()) {
         // A Name without a value has no text to list.
@@ -127,7 +127,7 @@ void frmLog::fillList() {
         if (name.isValid())
             Combo1->addItem(name.toString());
         // A row that cannot be left ends the reading: the list holds what was read.
-        if (!ui::passedOver(rows->MoveNext()))
+        if (!ui::passedOver(rows->MoveNext(), *adosearch))
             break;
     }
     // Adding the first entry picked it; the text stays empty until the operator picks.

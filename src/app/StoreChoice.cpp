@@ -3,10 +3,12 @@
 #include "app/StoreSettings.h"
 #include "core/ConnectionString.h"
 #include "store/Server.h"
+#include "store/ServerStore.h"
 #include "ui/EndProgram.h"
 #include "ui/MessageBox.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace app {
 namespace {
@@ -30,6 +32,13 @@ QString faultText(const SettingsLookup& lookup) {
                               : QStringLiteral("Error: ") + fault.reason);
 }
 
+// How long the server is given to answer a new connection.
+int connectSeconds(const store::ServerUri& server) {
+    bool given = false;
+    const int seconds = store::option(server, QStringLiteral("connect_timeout")).toInt(&given);
+    return given && seconds > 0 ? seconds : store::kConnectSeconds;
+}
+
 } // namespace
 
 bool chooseStore(const QStringList& folders) {
@@ -41,18 +50,16 @@ bool chooseStore(const QStringList& folders) {
     if (!lookup.settings->server)
         return true;
     const store::ServerUri& server = *lookup.settings->server;
-    QString error;
-    if (!store::reachServer(server, &error))
+    auto chosen = std::make_unique<store::ServerStore>(server);
+    // The windows go on with the connection this opens.
+    const store::Outcome reached = chosen->reach(std::chrono::seconds(connectSeconds(server) + 5));
+    if (!reached.ok)
         return endWith(QStringLiteral("The database server could not be reached, so Quil's "
                                       "Data Entry must end.\n\nSettings file: %1\nServer: "
                                       "%2\nError: %3")
-                           .arg(lookup.path, store::displayText(server), error));
-    return endWith(QStringLiteral("The settings file chooses a database server, but this build "
-                                  "of Quil's Data Entry stores only into the file %1 beside the "
-                                  "program: server stores are not available in this build yet, "
-                                  "so it must end. Remove the settings file (or its server) to "
-                                  "use the file.\n\nSettings file: %2\nServer: %3")
-                       .arg(store::kDatabaseFileName, lookup.path, store::displayText(server)));
+                           .arg(lookup.path, store::displayText(server), reached.error));
+    store::chooseServer(std::move(chosen));
+    return true;
 }
 
 } // namespace app

@@ -8,6 +8,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Random.h"
 #include "store/DataControl.h"
+#include "store/ServerStore.h"
 #include "store/StartupCheck.h"
 #include "ui/BannerPlayer.h"
 #include "ui/Counter.h"
@@ -67,7 +68,8 @@ void frmEntry::Form_Load() {
     // A file that would lose a finished result is refused now, before any window shows.
     const store::Connection connection = store::connectionStringA(folder);
     QString fault;
-    if (!ui::notCaught(store::checkAtStartup(connection.databaseFile, &fault),
+    if (!store::chosenServer() &&
+        !ui::notCaught(store::checkAtStartup(connection.databaseFile, &fault),
                        connection.databaseFile, fault))
         return;
     adosearch->setConnectionString(connection);

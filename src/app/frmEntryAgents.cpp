@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "store/DataControl.h"
+#include "store/ServerStore.h"
 #include "ui/Counter.h"
 #include "ui/EndProgram.h"
 #include "ui/ErrorPolicy.h"
@@ -19,6 +20,9 @@
 #include <QPushButton>
 
 namespace {
+
+// Exit waits this long at most for a training room's server to take the usage row.
+constexpr int kExitWaitMs = 2000;
 
 // The usage row, field by field in the order they are set.
 struct UsageRow {
@@ -96,6 +100,13 @@ void frmEntry::exit_Click() {
     if (!ui::storeOrRescue(*adoquil, finished, ui::FirstAttempt::RefreshThenStore,
                            [&] { return storeRow(*adoquil, row); }))
         return;
+    if (store::ServerStore* server = adoquil->server()) {
+        // Kept on the seat: sent now if the server answers in time, else at the next start.
+        server->sendSoon();
+        server->awaitEmpty(std::chrono::milliseconds(kExitWaitMs));
+        ui::endProgram(0);
+        return;
+    }
     // The row is stored: a failing refresh must not report it as lost.
     if (!ui::notCaught(adoquil->Refresh(), *adoquil))
         return;

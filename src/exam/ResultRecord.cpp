@@ -5,6 +5,7 @@
 #include "ui/ErrorPolicy.h"
 #include "ui/MessageBox.h"
 #include "ui/RowRescue.h"
+#include "ui/ServerNotice.h"
 
 #include <QStringList>
 
@@ -61,6 +62,10 @@ bool summariseAndStore(QWidget* window, const QString& firstLine,
     if (!ui::storeOrRescue(view, row, ui::FirstAttempt::Store,
                            [&] { return storeRow(view, result); }))
         return false;
+    if (view.addsThroughOutbox()) {
+        ui::sendKeptRow(view, QStringLiteral("result"));
+        return true;
+    }
     // The row is stored; a failing refresh must not report it as lost.
     return ui::notCaught(view.Refresh(), view);
 }

@@ -111,11 +111,14 @@ void frmAdm::Form_Load() {
 void frmAdm::openTable(store::DataControl* control, const QString& table) {
     control->setConnectionString(store::connectionStringA(platform::programFolder()));
     control->setRecordSource(QStringLiteral("Select * from ") + table);
-    ui::passedOver(control->Refresh());
+    ui::passedOver(control->Refresh(), *control);
 }
 
 void frmAdm::Command1_Click() {
     openTable(adosearch, QStringLiteral("tblAdm"));
+    // A server that could not be asked has been told; the password is neither right nor wrong.
+    if (adosearch->server() && adosearch->unreachable())
+        return;
     const records::PasswordCheck check =
         records::checkPassword(*adosearch->Recordset(), Text1->text());
     if (check == records::PasswordCheck::Accepted)

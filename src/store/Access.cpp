@@ -49,18 +49,18 @@ private:
 
 class OnServer final : public Access {
 public:
-    explicit OnServer(std::shared_ptr<ServerThread> thread) : thread(std::move(thread)) {}
+    OnServer(std::shared_ptr<ServerThread> thread, std::shared_ptr<const std::atomic<int>> boundMs)
+        : thread(std::move(thread)), boundMs(std::move(boundMs)) {}
 
     bool isServer() const override { return true; }
 
     Outcome read(const Job& job) override {
-        return thread->run(job, std::chrono::milliseconds(kServerAnswerMs),
-                           ServerThread::Retry::AfterReconnecting);
+        return thread->run(job, bound(), ServerThread::Retry::AfterReconnecting);
     }
 
     Outcome write(const Job& job) override {
         // A write whose answer was lost may have been done: it is never sent twice.
-        return thread->run(job, std::chrono::milliseconds(kServerAnswerMs));
+        return thread->run(job, bound());
     }
 
     QString key() const override { return sqlite::quoted(QStringLiteral("ID")); }
@@ -71,7 +71,10 @@ public:
     }
 
 private:
+    std::chrono::milliseconds bound() const { return std::chrono::milliseconds(boundMs->load()); }
+
     std::shared_ptr<ServerThread> thread;
+    std::shared_ptr<const std::atomic<int>> boundMs;
 };
 
 } // namespace
@@ -84,8 +87,9 @@ std::shared_ptr<Access> fileAccess(const QString& connectionName, const QString&
     return std::make_shared<OnFile>(connectionName, filePath);
 }
 
-std::shared_ptr<Access> serverAccess(std::shared_ptr<ServerThread> thread) {
-    return std::make_shared<OnServer>(std::move(thread));
+std::shared_ptr<Access> serverAccess(std::shared_ptr<ServerThread> thread,
+                                     std::shared_ptr<const std::atomic<int>> boundMs) {
+    return std::make_shared<OnServer>(std::move(thread), std::move(boundMs));
 }
 
 } // namespace store

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -40,10 +41,11 @@ Outcome failureOf(bool server, const QSqlError& error, const QSqlDatabase& db);
 // The file open on a connection of the store's (sqlite::openExisting).
 std::shared_ptr<Access> fileAccess(const QString& connectionName, const QString& filePath);
 
-// The server, through its thread; every call waits at most bound for an answer.
-std::shared_ptr<Access> serverAccess(std::shared_ptr<ServerThread> thread);
-
 // How long the event thread waits for a server's answer.
 constexpr int kServerAnswerMs = 250;
+
+// The server, through its thread; every call waits at most *boundMs for an answer.
+std::shared_ptr<Access> serverAccess(std::shared_ptr<ServerThread> thread,
+                                     std::shared_ptr<const std::atomic<int>> boundMs);
 
 } // namespace store

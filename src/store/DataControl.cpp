@@ -97,6 +97,13 @@ std::shared_ptr<Access> DataControl::serverAccess() const {
 }
 
 RecordSet* DataControl::Recordset() {
+    // On a server, rows are added to a result or usage table through the outbox before any
+    // refresh, and without one.
+    if (server() && !recordset->isBound() && !tableName().isEmpty()) {
+        const TableSchema* known = schemaTable(tableName());
+        const QString table = known ? known->name : tableName();
+        *recordset = RecordSet(serverAccess(), table, outboxFor(table));
+    }
     return recordset.get();
 }
 

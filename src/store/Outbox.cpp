@@ -110,7 +110,8 @@ bool Outbox::put(const QString& table, const QStringList& names, const QStringLi
                  QString* id, QString* error) {
     QString why;
     if (!openOutbox(connectionName, filePath, &why)) {
-        *error = QStringLiteral("the row could not be kept on this seat (%1): %2").arg(filePath, why);
+        *error =
+            QStringLiteral("the row could not be kept on this seat (%1): %2").arg(filePath, why);
         return false;
     }
     const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -129,7 +130,7 @@ bool Outbox::put(const QString& table, const QStringList& names, const QStringLi
 }
 
 Outcome sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& serverKey,
-                    Sending* report) {
+                    Sending* report, const std::function<void(const QString&)>& sent) {
     QSqlQuery rows(outbox);
     rows.prepare(QStringLiteral("SELECT id, tbl, names, vals FROM waiting WHERE server = ? "
                                 "ORDER BY seq"));
@@ -172,6 +173,8 @@ Outcome sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& s
             ++report->waiting;
             continue;
         }
+        if (sent)
+            sent(row.id);
         // The server has the row: a crash before this line only sends it once more, in vain.
         done.prepare(QStringLiteral("DELETE FROM waiting WHERE id = ?"));
         done.addBindValue(row.id);

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace store {
 
@@ -53,7 +54,8 @@ bool openOutbox(const QString& connectionName, const QString& path, QString* err
 // connection to the server, outboxConnection its own connection to the outbox file. A row the
 // server refuses waits, and the others go on; a server that cannot be reached ends the sending.
 // Returns the last failure (unreachable when the server could not be reached).
+// sent is told each row's id as soon as the server has it.
 Outcome sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& serverKey,
-                    Sending* report);
+                    Sending* report, const std::function<void(const QString&)>& sent = {});
 
 } // namespace store

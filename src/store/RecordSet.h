@@ -41,6 +41,9 @@ public:
     // The value is bound, never pasted into SQL. No match leaves the set at EOF.
     bool Find(const QString& field, const QString& value);
 
+    // Whether the set has a table in a store (a default-made set has none).
+    bool isBound() const { return access != nullptr; }
+
     QString error() const { return lastError; }
     // Whether the last failure was a server that could not be reached or did not answer.
     bool unreachable() const { return lastUnreachable; }

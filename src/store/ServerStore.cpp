@@ -7,14 +7,28 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace store {
+
+// The rows the server took, told as they go, whichever sending took them: a sending that
+// began before a row was kept may be the one that sends it.
+struct ServerStore::Delivered {
+    std::mutex mutex;
+    std::condition_variable changed;
+    QStringList ids; // the latest ones
+    quint64 sendingsOver = 0;
+
+    static constexpr qsizetype kKept = 1000;
+};
 
 // One sending: its ticket on the sender's thread and what it did.
 struct ServerStore::Attempt {
     std::shared_ptr<ServerThread::Ticket> ticket;
     std::shared_ptr<Sending> report = std::make_shared<Sending>();
     std::shared_ptr<std::atomic<bool>> started = std::make_shared<std::atomic<bool>>(false);
+    quint64 number = 0; // the sendings before it and itself
 };
 
 namespace {
@@ -38,8 +52,9 @@ ServerStore::ServerStore(ServerUri server, const QString& outboxPath)
     : uri(std::move(server)),
       reader(std::make_shared<ServerThread>(uri, QStringLiteral("server-reads"))),
       sender(std::make_shared<ServerThread>(uri, QStringLiteral("server-sends"))),
-      reads(serverAccess(reader)), box(outboxPath, displayText(uri)),
-      senderOutbox(sqlite::uniqueConnectionName(QStringLiteral("outbox-sender"))) {
+      reads(serverAccess(reader, waitMs)), box(outboxPath, displayText(uri)),
+      senderOutbox(sqlite::uniqueConnectionName(QStringLiteral("outbox-sender"))),
+      delivered(std::make_shared<Delivered>()) {
     retry.setObjectName(QStringLiteral("outboxRetry"));
     retry.setSingleShot(true);
     retry.setInterval(kRetryMs);
@@ -79,21 +94,38 @@ void ServerStore::sendSoon() {
     if (last && !last->started->load())
         return;
     auto attempt = std::make_shared<Attempt>();
+    attempt->number = ++sendings;
     const QString outboxPath = box.path();
     const QString serverKey = box.server();
     const QString connectionName = senderOutbox;
     attempt->ticket = sender->post(
-        [report = attempt->report, started = attempt->started, outboxPath, serverKey,
-         connectionName](QSqlDatabase& server) {
+        [report = attempt->report, started = attempt->started, delivered = delivered, outboxPath,
+         serverKey, connectionName](QSqlDatabase& server) {
             started->store(true);
+            const auto tell = [&delivered](const QString* id) {
+                std::lock_guard lock(delivered->mutex);
+                if (id) {
+                    delivered->ids << *id;
+                    if (delivered->ids.size() > Delivered::kKept)
+                        delivered->ids.removeFirst();
+                } else {
+                    ++delivered->sendingsOver;
+                }
+                delivered->changed.notify_all();
+            };
             QString error;
+            Outcome outcome;
             if (!openOutbox(connectionName, outboxPath, &error)) {
                 report->error = error;
-                return Outcome::failed(error);
+                outcome = Outcome::failed(error);
+            } else {
+                QSqlDatabase outbox = QSqlDatabase::database(connectionName, false);
+                *report = Sending{};
+                outcome = sendWaiting(server, outbox, serverKey, report.get(),
+                                      [&tell](const QString& id) { tell(&id); });
             }
-            QSqlDatabase outbox = QSqlDatabase::database(connectionName, false);
-            *report = Sending{};
-            return sendWaiting(server, outbox, serverKey, report.get());
+            tell(nullptr);
+            return outcome;
         },
         ServerThread::Retry::AfterReconnecting);
     last = attempt;
@@ -106,15 +138,26 @@ std::optional<Outcome> ServerStore::await(std::chrono::milliseconds bound) {
 }
 
 QString ServerStore::awaitDelivery(const QString& id, std::chrono::milliseconds bound) {
-    const std::optional<Outcome> outcome = await(bound);
-    if (!outcome)
-        return QStringLiteral("the server did not answer within %1 s")
-            .arg(double(bound.count()) / 1000);
-    if (last->report->sent.contains(id))
-        return {};
-    if (!last->report->error.isEmpty())
+    if (!last)
+        return QStringLiteral("the row was not sent");
+    {
+        // The last sending began after the row was kept: once it is over, the row went, or
+        // the sending says why not.
+        std::unique_lock lock(delivered->mutex);
+        const quint64 awaited = last->number;
+        if (!delivered->changed.wait_for(lock, bound, [&] {
+                return delivered->sendingsOver >= awaited || delivered->ids.contains(id);
+            }))
+            return QStringLiteral("the server did not answer within %1 s")
+                .arg(double(bound.count()) / 1000);
+        if (delivered->ids.contains(id))
+            return {};
+    }
+    // The sending is over without the row: its report says why.
+    const std::optional<Outcome> outcome = await(std::chrono::milliseconds(0));
+    if (outcome && !last->report->error.isEmpty())
         return last->report->error;
-    return outcome->ok ? QStringLiteral("the row was not sent") : outcome->error;
+    return outcome && !outcome->ok ? outcome->error : QStringLiteral("the row was not sent");
 }
 
 bool ServerStore::awaitEmpty(std::chrono::milliseconds bound) {

@@ -29,14 +29,21 @@ public:
     std::shared_ptr<Access> access() const { return reads; }
     Outbox& outbox() { return box; }
 
+    // How long the windows wait for the server's answer (kServerAnswerMs); a test on a busy
+    // machine may give it longer.
+    std::chrono::milliseconds answerWait() const {
+        return std::chrono::milliseconds(waitMs->load());
+    }
+    void setAnswerWait(std::chrono::milliseconds wait) { waitMs->store(int(wait.count())); }
+
     // Asks the server whether it answers, waiting at most bound; the connection it opens is
     // the one the windows go on with.
     Outcome reach(std::chrono::milliseconds bound);
 
     // Starts a sending of the waiting rows (unless one is about to start).
     void sendSoon();
-    // Waits up to bound for the sending started last; empty when the row with this id reached
-    // the server, else why it still waits on the seat.
+    // Waits up to bound for the sending started last to take the row with this id to the
+    // server; empty when it did, else why the row still waits on the seat.
     QString awaitDelivery(const QString& id, std::chrono::milliseconds bound);
     // Waits up to bound for the sending started last; true when no row waits any more.
     bool awaitEmpty(std::chrono::milliseconds bound);
@@ -45,16 +52,20 @@ public:
 
 private:
     struct Attempt;
+    struct Delivered;
     void retryIfWaiting();
     std::optional<Outcome> await(std::chrono::milliseconds bound);
 
     const ServerUri uri;
+    std::shared_ptr<std::atomic<int>> waitMs = std::make_shared<std::atomic<int>>(kServerAnswerMs);
     std::shared_ptr<ServerThread> reader;
     std::shared_ptr<ServerThread> sender;
     std::shared_ptr<Access> reads;
     Outbox box;
     const QString senderOutbox; // the sender thread's connection to the outbox file
     std::shared_ptr<Attempt> last;
+    std::shared_ptr<Delivered> delivered;
+    quint64 sendings = 0;
     QTimer retry;
 };
 

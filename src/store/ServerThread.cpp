@@ -28,7 +28,8 @@ constexpr auto kEndWait = std::chrono::seconds(2);
 } // namespace
 
 struct ServerThread::State {
-    State(ServerUri server, QString name) : uri(std::move(server)), connectionName(std::move(name)) {}
+    State(ServerUri server, QString name)
+        : uri(std::move(server)), connectionName(std::move(name)) {}
 
     const ServerUri uri;
     const QString connectionName;

@@ -62,8 +62,8 @@ Outcome rows(Access& access, const QString& table, const QStringList& columns,
              const QString& condition, const QVariantList& bound, Qt::SortOrder order, int limit,
              QList<KeyedRow>* read) {
     const QString key = access.key();
-    QString sql =
-        QStringLiteral("SELECT %1, %2 FROM %3").arg(key, columnList(columns), sqlite::quoted(table));
+    QString sql = QStringLiteral("SELECT %1, %2 FROM %3")
+                      .arg(key, columnList(columns), sqlite::quoted(table));
     if (!condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + QString(condition).replace(QLatin1String("{key}"), key);
     sql += QStringLiteral(" ORDER BY %1%2")
@@ -124,9 +124,9 @@ Outcome update(Access& access, const QString& table, qint64 key, const QStringLi
     QStringList assignments;
     for (const QString& name : names)
         assignments << sqlite::quoted(name) + QStringLiteral(" = ?");
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                            .arg(sqlite::quoted(table), assignments.join(QStringLiteral(", ")),
-                                 access.key());
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+            .arg(sqlite::quoted(table), assignments.join(QStringLiteral(", ")), access.key());
     QVariantList bound = values;
     bound << key;
     auto count = std::make_shared<int>(0);

@@ -3,6 +3,7 @@
 #include "store/DataControl.h"
 #include "ui/EndProgram.h"
 #include "ui/MessageBox.h"
+#include "ui/ServerNotice.h"
 
 #include <cstdio>
 
@@ -24,10 +25,20 @@ QString report(const QString& databaseFile, const QString& error, const QString&
 
 } // namespace
 
+bool passedOver(bool ok, const store::DataControl& control) {
+    if (!ok && control.server() && control.unreachable())
+        tellServerUnreachable(control);
+    return ok;
+}
+
 bool notCaught(bool ok, const store::DataControl& control, const QString& unsaved) {
     if (ok)
         return true;
-    return notCaught(ok, control.databaseFile(), control.error(), unsaved);
+    if (control.server() && control.unreachable()) {
+        tellServerUnreachable(control);
+        return true;
+    }
+    return notCaught(ok, control.where(), control.error(), unsaved);
 }
 
 bool notCaught(bool ok, const QString& databaseFile, const QString& error, const QString& unsaved,

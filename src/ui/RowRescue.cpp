@@ -76,17 +76,19 @@ QString saveToChosenFile(const FinishedRow& row, const QString& databaseFile,
 
 bool storeOrRescue(store::DataControl& control, const FinishedRow& row, FirstAttempt first,
                    const std::function<bool()>& store) {
-    if ((first == FirstAttempt::Store || control.Refresh()) && store())
+    // A row kept in the seat's outbox needs no answer from the server, nor a refresh.
+    const bool outbox = control.addsThroughOutbox();
+    if ((first == FirstAttempt::Store || outbox || control.Refresh()) && store())
         return true;
     // What a failure leaves depends on the step: a failed Refresh has closed the connections,
     // a failed Update left its set in add mode. Refreshed first, every retry starts alike (and
     // a replaced file just fails again).
     while (userRetries(row, control.error())) {
-        if (control.Refresh() && store())
+        if ((outbox || control.Refresh()) && store())
             return true;
     }
-    const QString savedTo = saveToChosenFile(row, control.databaseFile(), control.error());
-    return notCaught(false, control.databaseFile(), control.error(), row.fields, savedTo);
+    const QString savedTo = saveToChosenFile(row, control.where(), control.error());
+    return notCaught(false, control.where(), control.error(), row.fields, savedTo);
 }
 
 } // namespace ui

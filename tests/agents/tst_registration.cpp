@@ -5,6 +5,7 @@
 #include "support/Find.h"
 #include "support/Rows.h"
 #include "support/Seams.h"
+#include "support/TestStore.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -114,7 +115,7 @@ void RegistrationTest::loadWithoutTheAgentsTableEndsTheProgram() {
     QCOMPARE(seams->endCodes, QList<int>{1});
     QCOMPARE(seams->boxes.size(), 1);
     QCOMPARE(seams->boxes[0].icon, ui::Icon::Critical);
-    QVERIFY2(seams->boxes[0].text.contains(QStringLiteral("no such table")),
+    QVERIFY2(seams->boxes[0].text.contains(quiltest::missingTableWords(QStringLiteral("tblNew"))),
              qPrintable(seams->boxes[0].text));
 }
 
@@ -354,10 +355,10 @@ void RegistrationTest::cancelStoresNothingAndKeepsTheAgent() {
 void RegistrationTest::addTheDatabaseRefusesKeepsTheWindow_data() {
     QTest::addColumn<QString>("sabotage");
     QTest::addColumn<QString>("engineSays");
-    QTest::newRow("table dropped") << "DROP TABLE tblNew"
-                                   << "no such table";
-    QTest::newRow("row refused") << "CREATE TRIGGER refuse BEFORE INSERT ON tblNew BEGIN "
-                                    "SELECT RAISE(ABORT, 'disk quota exceeded'); END"
+    const QString table = QStringLiteral("tblNew");
+    QTest::newRow("table dropped") << "DROP TABLE tblNew" << quiltest::missingTableWords(table);
+    QTest::newRow("row refused") << quiltest::refuseStatement(table, QStringLiteral("INSERT"),
+                                                              QStringLiteral("disk quota exceeded"))
                                  << "disk quota exceeded";
 }
 
@@ -377,7 +378,7 @@ void RegistrationTest::addTheDatabaseRefusesKeepsTheWindow() {
     QVERIFY2(box.text.contains(QStringLiteral("\"First M. Lastname\" could not be stored")),
              qPrintable(box.text));
     QVERIFY2(box.text.contains(engineSays), qPrintable(box.text));
-    QVERIFY2(box.text.contains(seams->databasePath()), qPrintable(box.text));
+    QVERIFY2(box.text.contains(seams->databaseName()), qPrintable(box.text));
     QVERIFY(seams->endCodes.isEmpty());
     QVERIFY(registration() && registration()->isVisible());
     QCOMPARE(registration()->Text1->text(), QStringLiteral("Lastname"));

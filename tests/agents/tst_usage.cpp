@@ -5,6 +5,7 @@
 #include "support/Rescue.h"
 #include "support/Rows.h"
 #include "support/Seams.h"
+#include "support/TestStore.h"
 #include "ui/FileChooser.h"
 #include "ui/MessageBox.h"
 
@@ -109,14 +110,17 @@ void UsageTest::exitStoresOneUsageRowAndEnds() {
 void UsageTest::exitThatCannotStoreReportsTheRow_data() {
     QTest::addColumn<QString>("sabotage");
     QTest::addColumn<QString>("engineSays");
-    QTest::newRow("table missing") << "DROP TABLE tblSystem"
-                                   << "no such table";
-    QTest::newRow("row refused") << "CREATE TRIGGER refuse BEFORE INSERT ON tblSystem BEGIN "
-                                    "SELECT RAISE(ABORT, 'disk quota exceeded'); END"
+    const QString table = QStringLiteral("tblSystem");
+    QTest::newRow("table missing") << "DROP TABLE tblSystem" << quiltest::missingTableWords(table);
+    QTest::newRow("row refused") << quiltest::refuseStatement(table, QStringLiteral("INSERT"),
+                                                              QStringLiteral("disk quota exceeded"))
                                  << "disk quota exceeded";
 }
 
 void UsageTest::exitThatCannotStoreReportsTheRow() {
+    if (quiltest::onServer())
+        QSKIP("On a server the row is kept in the seat's outbox first: the server's faults "
+              "cannot refuse it (tst_outbox covers the outbox's own).");
     QFETCH(QString, sabotage);
     QFETCH(QString, engineSays);
     frmEntry* main = loadMainWindow();
@@ -148,6 +152,9 @@ void UsageTest::exitThatCannotStoreRetriesOrSaves_data() {
 }
 
 void UsageTest::exitThatCannotStoreRetriesOrSaves() {
+    if (quiltest::onServer())
+        QSKIP("On a server the row is kept in the seat's outbox first: the server's faults "
+              "cannot refuse it (tst_outbox covers the outbox's own).");
     QFETCH(QString, sabotage);
     QFETCH(QString, cure);
     QFETCH(QString, engineSays);
@@ -185,6 +192,9 @@ void UsageTest::exitThatCannotStoreRetriesOrSaves() {
 // are answered at once, Cancel and no file, and every dialog is written out: the failure is
 // reported and the program ends without waiting.
 void UsageTest::withNobodyToAskTheFailureIsReportedAtOnce() {
+    if (quiltest::onServer())
+        QSKIP("On a server the row is kept in the seat's outbox first: the server's faults "
+              "cannot refuse it (tst_outbox covers the outbox's own).");
     frmEntry* main = loadMainWindow();
     quiltest::execute(seams->databasePath(), QStringLiteral("DROP TABLE tblSystem"));
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);

@@ -4,6 +4,7 @@
 #include "support/MainWindow.h"
 #include "support/Rescue.h"
 #include "support/Rows.h"
+#include "support/TestStore.h"
 #include "ui/Counter.h"
 #include "ui/Windows.h"
 #include "ui/frmTu.h"
@@ -388,6 +389,9 @@ void NumericTest::resetAbandonsTheTest() {
 }
 
 void NumericTest::failedStoreReportsTheUnsavedResult() {
+    if (quiltest::onServer())
+        QSKIP("On a server the row is kept in the seat's outbox first: the server's faults "
+              "cannot refuse it (tst_outbox covers the outbox's own).");
     window->Label21->setText(QStringLiteral("Ana M. Reyes"));
     startNumeric(0);
     typeEntries(kSet0);
@@ -409,6 +413,9 @@ void NumericTest::failedStoreIsRetriedOrSaved_data() {
 }
 
 void NumericTest::failedStoreIsRetriedOrSaved() {
+    if (quiltest::onServer())
+        QSKIP("On a server the row is kept in the seat's outbox first: the server's faults "
+              "cannot refuse it (tst_outbox covers the outbox's own).");
     QFETCH(QString, sabotage);
     QFETCH(QString, cure);
     QFETCH(QString, engineSays);

@@ -37,15 +37,14 @@ void ProgramServerTest::aServerSettingEndsTheStart_data() {
     QTest::addColumn<QStringList>("says");
     const QString shown =
         QStringLiteral("Server: postgresql://quil_admin@127.0.0.1:%1/postgres").arg(server->port());
-    QTest::newRow("a server that answers")
+    // The main window loads and finds no results table: the database cannot be used.
+    QTest::newRow("a server without the tables")
         << server->uri()
-        << QStringList{"The settings file chooses a database server, but this build of Quil's "
-                       "Data Entry stores only into the file dbTWRes.mdb beside the program: "
-                       "server stores are not available in this build yet",
-                       shown + "\n"};
+        << QStringList{"The database could not be used, so Quil's Data Entry must end.",
+                       "Database: " + shown.mid(8) + "\n", "relation \"tblRem\" does not exist"};
     QTest::newRow("a wrong password")
         << server->uri(QStringLiteral("postgres"), PgServer::kSuperuser, QStringLiteral("hunter2"))
-        << QStringList{"The database server could not be reached",
+        << QStringList{"The database server could not be reached", "Settings file: ",
                        shown + "\nError: connection to server at \"127.0.0.1\", port " +
                            QString::number(server->port()) +
                            " failed: FATAL:  password authentication failed for user "
@@ -53,16 +52,16 @@ void ProgramServerTest::aServerSettingEndsTheStart_data() {
     const int unused = quiltest::unusedPort();
     QTest::newRow("nothing at that port")
         << QStringLiteral("postgresql://quil_admin:hunter2@127.0.0.1:%1/postgres").arg(unused)
-        << QStringList{"The database server could not be reached",
+        << QStringList{"The database server could not be reached", "Settings file: ",
                        QStringLiteral("Server: postgresql://quil_admin@127.0.0.1:%1/postgres\n"
                                       "Error: connection to server at \"127.0.0.1\", port %1 "
                                       "failed: Connection refused")
                            .arg(unused)};
 }
 
-// Before any window, one message names the settings file, the server without its password and
-// why the program ends; exit code 1. There is no file beside the program: had the main window
-// loaded, it would have said so.
+// One message names the server without its password and why the program ends; exit code 1.
+// A server that cannot be reached ends the start before any window, and the message names the
+// settings file too. There is no file beside the program: the server is what is used.
 void ProgramServerTest::aServerSettingEndsTheStart() {
     QFETCH(QString, uri);
     QFETCH(QStringList, says);
@@ -91,14 +90,14 @@ void ProgramServerTest::aServerSettingEndsTheStart() {
     const QString stderrText = QString::fromLocal8Bit(process.readAllStandardError());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);
-    QVERIFY2(stderrText.contains(QStringLiteral("Settings file: ") + settings + QLatin1Char('\n')),
-             qPrintable(stderrText));
-    for (const QString& part : says)
+    for (QString part : says) {
+        if (part == QLatin1String("Settings file: "))
+            part += settings + QLatin1Char('\n');
         QVERIFY2(stderrText.contains(part), qPrintable(stderrText));
+    }
     QVERIFY2(!stderrText.contains(PgServer::kPassword), qPrintable(stderrText));
     QVERIFY2(!stderrText.contains(QLatin1String("hunter2")), qPrintable(stderrText));
-    QVERIFY2(!stderrText.contains(QLatin1String("The database could not be used")),
-             qPrintable(stderrText));
+    QVERIFY2(!stderrText.contains(QLatin1String("dbTWRes.mdb")), qPrintable(stderrText));
 }
 
 QTEST_GUILESS_MAIN(ProgramServerTest)

@@ -11,6 +11,7 @@
 #include "store/DataControl.h"
 #include "support/Rows.h"
 #include "support/Seams.h"
+#include "support/TestStore.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
 
@@ -306,6 +307,7 @@ void AdminTest::delDeletesTheSelectedWholeRows() {
     stored->AddNew();
     QVERIFY(stored->setValue(QStringLiteral("Name"), QStringLiteral("stored meanwhile")));
     QVERIFY2(stored->Update(), qPrintable(stored->error()));
+    QVERIFY(quiltest::sendOutbox());
 
     QTest::mouseClick(adm->Command3, Qt::LeftButton);
     main->result->trigger();
@@ -378,9 +380,8 @@ void AdminTest::failedWriteIsReportedAndUndone() {
     recordstest::fillResults(seams->databasePath(), 2);
     loadMain();
     quiltest::execute(seams->databasePath(),
-                      QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON tblRem BEGIN "
-                                     "SELECT RAISE(ABORT, 'refused by the test'); END")
-                          .arg(refused));
+                      quiltest::refuseStatement(QStringLiteral("tblRem"), refused,
+                                                QStringLiteral("refused by the test")));
     const QList<QStringList> before =
         quiltest::rows(seams->databasePath(), QStringLiteral("tblRem"));
     frmAdm* adm = openRecordsStage();

@@ -6,6 +6,7 @@
 #include "store/DataControl.h"
 #include "support/Rows.h"
 #include "support/Seams.h"
+#include "support/TestStore.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
 
@@ -214,7 +215,7 @@ void ListsTest::missingTableEndsTheProgram() {
     open(window);
     QCOMPARE(seams->boxes.size(), 1);
     QCOMPARE(seams->boxes.first().icon, ui::Icon::Critical);
-    QVERIFY2(seams->boxes.first().text.contains(seams->databasePath()),
+    QVERIFY2(seams->boxes.first().text.contains(seams->databaseName()),
              qPrintable(seams->boxes.first().text));
     QVERIFY2(seams->boxes.first().text.contains(listCase(window).table),
              qPrintable(seams->boxes.first().text));

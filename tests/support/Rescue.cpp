@@ -1,4 +1,5 @@
 #include "support/Rescue.h"
+#include "support/TestStore.h"
 
 #include "core/ConnectionString.h"
 
@@ -116,17 +117,15 @@ void addRescueRows(const QString& table) {
     QTest::addColumn<QString>("cure");
     QTest::addColumn<QString>("engineSays");
     QTest::addColumn<RescueScenario>("scenario");
-    const QString refuse = QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN "
-                                          "SELECT RAISE(ABORT, 'disk quota exceeded'); END")
-                               .arg(table);
+    const QString refuse =
+        refuseStatement(table, QStringLiteral("INSERT"), QStringLiteral("disk quota exceeded"));
     for (const RescueScenario& scenario : rescueScenarios()) {
         QTest::newRow(qPrintable(QStringLiteral("table missing: ") + scenario.name))
             << QStringLiteral("ALTER TABLE %1 RENAME TO tblAway").arg(table)
             << QStringLiteral("ALTER TABLE tblAway RENAME TO %1").arg(table)
-            << QStringLiteral("no such table") << scenario;
+            << missingTableWords(table) << scenario;
         QTest::newRow(qPrintable(QStringLiteral("row refused: ") + scenario.name))
-            << refuse << QStringLiteral("DROP TRIGGER refuse")
-            << QStringLiteral("disk quota exceeded") << scenario;
+            << refuse << allowStatement(table) << QStringLiteral("disk quota exceeded") << scenario;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "support/Rows.h"
 
+#include "support/TestStore.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -8,6 +10,8 @@
 namespace quiltest {
 
 QList<QStringList> rows(const QString& databasePath, const QString& table) {
+    if (onServer())
+        return serverRows(table);
     const QString name = QStringLiteral("quiltest-rows");
     QList<QStringList> result;
     {
@@ -30,6 +34,8 @@ QList<QStringList> rows(const QString& databasePath, const QString& table) {
 }
 
 void execute(const QString& databasePath, const QString& statement) {
+    if (onServer())
+        return serverExecute(statement);
     const QString name = QStringLiteral("quiltest-execute");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);

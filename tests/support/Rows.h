@@ -7,10 +7,12 @@
 namespace quiltest {
 
 // Every row of a table, in key order, each as its named columns' texts (the key left out),
-// read through a connection of its own.
+// read through a connection of its own. On the server of a test run against it, the
+// server's rows, once the outbox has sent what it keeps (the path is not used).
 QList<QStringList> rows(const QString& databasePath, const QString& table);
 
-// Runs one statement through a connection of its own; fails the test when it fails.
+// Runs one statement through a connection of its own; fails the test when it fails. On the
+// server of a test run against it, there.
 void execute(const QString& databasePath, const QString& statement);
 
 } // namespace quiltest

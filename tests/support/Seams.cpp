@@ -2,6 +2,8 @@
 
 #include "core/ConnectionString.h"
 #include "store/Schema.h"
+#include "store/ServerStore.h"
+#include "support/TestStore.h"
 #include "ui/ProgramFonts.h"
 
 #include <QDir>
@@ -70,6 +72,7 @@ Seams::Seams() {
 }
 
 Seams::~Seams() {
+    leaveServer();
     ui::Dialogs::replaceWith(nullptr);
     ui::ProgramEnd::replaceWith(nullptr);
     platform::Clock::replaceWith(nullptr);
@@ -81,9 +84,15 @@ QString Seams::databasePath() const {
     return QDir(dir.path()).filePath(store::kDatabaseFileName);
 }
 
+QString Seams::databaseName() const {
+    const store::ServerStore* server = store::chosenServer();
+    return server ? server->name() : databasePath();
+}
+
 void Seams::createDatabase(const QString& adminPassword) {
     QString error;
-    if (!store::createDatabase(databasePath(), adminPassword, &error))
+    if (onServer() ? !useServer(dir.path(), adminPassword, &error)
+                   : !store::createDatabase(databasePath(), adminPassword, &error))
         QFAIL(qPrintable(QStringLiteral("cannot create the test database: ") + error));
 }
 

@@ -109,6 +109,9 @@ public:
 
     QString folder() const { return dir.path(); }
     QString databasePath() const;
+    // The database as the program's messages name it: the file, or the server of a test run
+    // against one.
+    QString databaseName() const;
     // Creates the program folder's database with the schema code of quil-dbinit.
     void createDatabase(const QString& adminPassword = QStringLiteral("admin"));
 
