@@ -102,7 +102,8 @@ wait_width() {
 }
 
 activate() {
-    xdotool windowactivate --sync "$1"
+    timeout "$wait_seconds" xdotool windowactivate --sync "$1" ||
+        fail "window $1 did not become the active one within $wait_seconds s"
 }
 
 # A click at a point of a window's client area.
