@@ -3,8 +3,10 @@
 // file or a table.
 
 #include "core/ConnectionString.h"
+#include "dbinit/DefaultFolder.h"
 #include "dbinit/Passwords.h"
 #include "dbinit/ServerInit.h"
+#include "platform/InstallLayout.h"
 #include "store/Schema.h"
 
 #include <QCommandLineParser>
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <grp.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -51,7 +54,9 @@ struct Options {
     QCommandLineOption group{
         QStringLiteral("group"),
         QStringLiteral("Gives the file to group NAME, readable and writable by its members "
-                       "(mode 0660). Without it only the file's owner may use it (0600)."),
+                       "(mode 0660). Without it only the file's owner may use it (0600), unless "
+                       "the folder's setgid bit gives the files made in it the folder's group: "
+                       "the file is then that group's too (0660)."),
         QStringLiteral("NAME")};
     QCommandLineOption server{
         QStringLiteral("server"),
@@ -78,8 +83,10 @@ QCommandLineOption describe(QCommandLineParser& parser, const Options& options) 
     parser.addOptions({options.password, options.passwordFile, options.group, options.server});
     parser.addPositionalArgument(
         QStringLiteral("FOLDER"),
-        QStringLiteral("Where to create the file (default: the folder of this tool, which is "
-                       "the program folder)."),
+        QStringLiteral("Where to create the file. Default: where the program beside this "
+                       "tool looks for it: the folder that the settings file's [store] folder "
+                       "names; else, for an installed program, %1; else the program folder.")
+            .arg(platform::configuredDataFolder()),
         QStringLiteral("[FOLDER]"));
     return help;
 }
@@ -102,12 +109,20 @@ QString optionConflict(const QCommandLineParser& parser, const Options& options)
     return {};
 }
 
-// Its owner's alone, or shared with the group named.
+// Its owner's alone, or shared with the group named. A folder whose setgid bit gives the files
+// made in it its group is that group's: a file of the owner alone would be of no use to it.
 std::optional<store::FileAccess> fileAccess(const QCommandLineParser& parser,
-                                            const Options& options, QString* error) {
+                                            const Options& options, const QString& folder,
+                                            QString* error) {
     store::FileAccess access;
-    if (!parser.isSet(options.group))
+    if (!parser.isSet(options.group)) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(folder).constData(), &info) == 0 && (info.st_mode & S_ISGID)) {
+            access.permissions |= QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+            access.group = info.st_gid;
+        }
         return access;
+    }
     const QString name = parser.value(options.group);
     const group* entry = ::getgrnam(QFile::encodeName(name).constData());
     if (!entry) {
@@ -186,15 +201,17 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(options.server))
         return createOnServer(parser, options);
 
-    const QString folder =
-        folders.isEmpty() ? QCoreApplication::applicationDirPath() : folders.first();
+    QString error;
+    const std::optional<QString> folder =
+        folders.isEmpty() ? dbinit::defaultFolder(&error) : folders.first();
+    if (!folder)
+        return failure(error);
     const QString path =
-        QFileInfo(QDir(folder).filePath(store::kDatabaseFileName)).absoluteFilePath();
+        QFileInfo(QDir(*folder).filePath(store::kDatabaseFileName)).absoluteFilePath();
     if (QFileInfo::exists(path))
         return failure(QStringLiteral("%1 already exists; it is left as it is").arg(path));
 
-    QString error;
-    const std::optional<store::FileAccess> access = fileAccess(parser, options, &error);
+    const std::optional<store::FileAccess> access = fileAccess(parser, options, *folder, &error);
     if (!access)
         return failure(error);
     const std::optional<AdminPassword> password = adminPassword(parser, options, &error);
@@ -205,6 +222,10 @@ int main(int argc, char* argv[]) {
         return failure(error);
     if (password->generated)
         print(stdout, QStringLiteral("Admin password: ") + password->text);
-    print(stdout, QStringLiteral("Created ") + path);
+    const group* shared = access->group == gid_t(-1) ? nullptr : ::getgrgid(access->group);
+    print(stdout, QStringLiteral("Created ") + path +
+                      (shared ? QStringLiteral(", readable and writable by group ") +
+                                    QString::fromLocal8Bit(shared->gr_name)
+                              : QString()));
     return 0;
 }

@@ -125,7 +125,7 @@ void frmAgent::describeControls() {
 
 void frmAgent::Form_Load() {
     onTop().MakeTopMost(this);
-    adosearch->setConnectionString(store::connectionStringA(platform::programFolder()));
+    adosearch->setConnectionString(store::connectionStringA(platform::dataFolder()));
     adosearch->setRecordSource(QStringLiteral("Select * from tblNew"));
     if (!ui::notCaught(adosearch->Refresh(), *adosearch))
         return;

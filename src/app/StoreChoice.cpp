@@ -2,6 +2,9 @@
 
 #include "app/StoreSettings.h"
 #include "core/ConnectionString.h"
+#include "core/DatabasePlace.h"
+#include "platform/InstallLayout.h"
+#include "platform/ProgramFolder.h"
 #include "store/Server.h"
 #include "store/ServerStore.h"
 #include "ui/EndProgram.h"
@@ -39,16 +42,24 @@ int connectSeconds(const store::ServerUri& server) {
     return given && seconds > 0 ? seconds : store::kConnectSeconds;
 }
 
+// The file store: the folder of the database file by the rule that quil-dbinit follows too.
+bool useFileIn(const QString& settingsFolder) {
+    const QString program = platform::programFolder();
+    platform::setDataFolder(
+        store::databaseFolder(program, settingsFolder, platform::installedDataFolder(program)));
+    return true;
+}
+
 } // namespace
 
 bool chooseStore(const QStringList& folders) {
     const SettingsLookup lookup = lookUpSettings(folders);
     if (lookup.path.isEmpty())
-        return true;
+        return useFileIn({});
     if (!lookup.settings)
         return endWith(faultText(lookup));
     if (!lookup.settings->server)
-        return true;
+        return useFileIn(lookup.settings->folder);
     const store::ServerUri& server = *lookup.settings->server;
     auto chosen = std::make_unique<store::ServerStore>(server);
     // The windows go on with the connection this opens.

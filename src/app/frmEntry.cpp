@@ -1,10 +1,12 @@
 #include "app/frmEntry.h"
 
 #include "core/ConnectionString.h"
+#include "core/DatabasePlace.h"
 #include "core/IdleSelector.h"
 #include "exam/NumericRound.h"
 #include "exam/WordRound.h"
 #include "platform/Clock.h"
+#include "platform/InstallLayout.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Random.h"
 #include "store/DataControl.h"
@@ -18,6 +20,7 @@
 #include "ui/clsOnTop.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +28,19 @@
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
+
+namespace {
+
+// The program never creates the database: where there is none yet, the message gives the
+// command that does.
+QString withCreation(const QString& fault, const QString& databaseFile) {
+    if (!platform::isMissing(databaseFile))
+        return fault;
+    return fault + QStringLiteral("\nThere is no database file there yet. Create it with:\n") +
+           store::creationCommand(platform::programFolder(), QFileInfo(databaseFile).path());
+}
+
+} // namespace
 
 frmEntry::frmEntry(QWidget* parent) : QMainWindow(parent), random(platform::makeRandomSource()) {
     setObjectName(QStringLiteral("frmEntry"));
@@ -64,13 +80,15 @@ void frmEntry::Form_Load() {
     draw(5);
     onTop().MakeTopMost(this);
 
-    const QString folder = platform::programFolder();
+    const QString folder = platform::dataFolder();
     // A file that would lose a finished result is refused now, before any window shows.
     const store::Connection connection = store::connectionStringA(folder);
     QString fault;
-    if (!store::chosenServer() &&
-        !ui::notCaught(store::checkAtStartup(connection.databaseFile, &fault),
-                       connection.databaseFile, fault))
+    // On a training room's server there is no file to check.
+    const bool usable =
+        store::chosenServer() || store::checkAtStartup(connection.databaseFile, &fault);
+    if (!ui::notCaught(usable, connection.databaseFile,
+                       usable ? fault : withCreation(fault, connection.databaseFile)))
         return;
     adosearch->setConnectionString(connection);
     adosearch->setRecordSource(QStringLiteral("Select * from tblRem"));
@@ -78,7 +96,7 @@ void frmEntry::Form_Load() {
         return;
 
     Label22->setText(platform::clock().dateText());
-    sss->setMovie(folder + QStringLiteral("/quil.swf"));
+    sss->setMovie(platform::bannerMoviePath(platform::programFolder()));
 }
 
 void frmEntry::Timer1_Timer() {

@@ -93,7 +93,7 @@ void frmEntry::exit_Click() {
         adoquil = new store::DataControl(this);
         adoquil->setObjectName(QStringLiteral("adoquil"));
     }
-    adoquil->setConnectionString(store::connectionStringA(platform::programFolder()));
+    adoquil->setConnectionString(store::connectionStringA(platform::dataFolder()));
     adoquil->setRecordSource(QStringLiteral("select * from tblSystem"));
     const ui::FinishedRow finished{QStringLiteral("usage record"), QStringLiteral("unsaved-usage"),
                                    unsavedText(row)};

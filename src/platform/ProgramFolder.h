@@ -6,7 +6,9 @@
 
 namespace platform {
 
-// The folder that holds the program file: the database and the banner movie live there.
+// The folder that holds the program file. A build or a copied program folder keeps the database
+// and the banner movie there; an installed program keeps them apart (see dataFolder and
+// InstallLayout.h).
 class ProgramFolder : public Seam<ProgramFolder> {
 public:
     virtual ~ProgramFolder() = default;
@@ -19,5 +21,10 @@ public:
 inline QString programFolder() {
     return ProgramFolder::instance().path();
 }
+
+// The folder that holds the database, as start-up chose it; the program folder until then, and
+// again after setDataFolder with an empty path.
+QString dataFolder();
+void setDataFolder(const QString& folder);
 
 } // namespace platform

@@ -31,7 +31,7 @@ RecordsList::RecordsList(Form given)
 
 void RecordsList::Form_Load() {
     onTop().MakeTopMost(this);
-    const QString folder = platform::programFolder();
+    const QString folder = platform::dataFolder();
     source->setConnectionString(form.connectionFormB ? store::connectionStringB(folder)
                                                      : store::connectionStringA(folder));
     source->setRecordSource(QStringLiteral("Select * from ") + form.table);

@@ -109,7 +109,7 @@ void frmAdm::Form_Load() {
 }
 
 void frmAdm::openTable(store::DataControl* control, const QString& table) {
-    control->setConnectionString(store::connectionStringA(platform::programFolder()));
+    control->setConnectionString(store::connectionStringA(platform::dataFolder()));
     control->setRecordSource(QStringLiteral("Select * from ") + table);
     ui::passedOver(control->Refresh(), *control);
 }

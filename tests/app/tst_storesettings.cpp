@@ -57,6 +57,7 @@ private slots:
     void raisedIdsLeaveTheCallersFoldersOut();
     void aBrokenFileEndsTheStartWithOneBox();
     void noFileStartsWithTheFileBesideTheProgram();
+    void aFolderInTheSettingsHoldsTheDatabase();
 };
 
 void StoreSettingsTest::firstFoundWins_data() {
@@ -143,7 +144,8 @@ void StoreSettingsTest::aBrokenFileEndsTheStartWithOneBox() {
              "The settings file could not be used, so Quil's Data Entry must end.\n\n"
              "Settings file: " +
                  places.file(1) +
-                 "\nLine 3: unknown key \"sever\" in [store]: it knows only \"server\"");
+                 "\nLine 3: unknown key \"sever\" in [store]: it knows only \"server\" and "
+                 "\"folder\"");
 }
 
 void StoreSettingsTest::noFileStartsWithTheFileBesideTheProgram() {
@@ -152,6 +154,26 @@ void StoreSettingsTest::noFileStartsWithTheFileBesideTheProgram() {
     QVERIFY(app::chooseStore(places.folders));
     QVERIFY(seams.boxes.isEmpty());
     QVERIFY(seams.endCodes.isEmpty());
+    QCOMPARE(platform::dataFolder(), seams.folder());
+}
+
+// The windows open the file in the folder that start-up chose.
+void StoreSettingsTest::aFolderInTheSettingsHoldsTheDatabase() {
+    quiltest::Seams seams;
+    const Places places;
+    const QString folder = places.dir.filePath(QStringLiteral("results"));
+    QFile text(places.file(2));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("[store]\nfolder = " + folder.toUtf8() + "\n");
+    text.close();
+    QVERIFY(app::chooseStore(places.folders));
+    QVERIFY(seams.boxes.isEmpty());
+    QCOMPARE(platform::dataFolder(), folder);
+
+    // A file beside the program is the database whatever the settings say.
+    seams.createDatabase();
+    QVERIFY(app::chooseStore(places.folders));
+    QCOMPARE(platform::dataFolder(), seams.folder());
 }
 
 QTEST_MAIN(StoreSettingsTest)

@@ -8,6 +8,8 @@ class SettingsFileTest : public QObject {
 private slots:
     void choosesTheServer_data();
     void choosesTheServer();
+    void choosesTheFolder_data();
+    void choosesTheFolder();
     void namesTheLineAndTheReason_data();
     void namesTheLineAndTheReason();
 };
@@ -47,6 +49,24 @@ void SettingsFileTest::choosesTheServer() {
     QCOMPARE(settings->server ? store::displayText(*settings->server) : QString(), server);
 }
 
+void SettingsFileTest::choosesTheFolder_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("none") << QByteArray("[store]\n") << "";
+    QTest::newRow("a folder") << QByteArray("[store]\nfolder = /srv/quil\n") << "/srv/quil";
+    QTest::newRow("quoted, with blanks and a ';'")
+        << QByteArray("[store]\nfolder = \"/srv/room 4;a \"\n") << "/srv/room 4;a ";
+}
+
+void SettingsFileTest::choosesTheFolder() {
+    QFETCH(QByteArray, text);
+    app::IniFault fault;
+    const std::optional<app::Settings> settings = app::readSettings(text, &fault);
+    QVERIFY2(settings, qPrintable(fault.reason));
+    QTEST(settings->folder, "folder");
+    QVERIFY(!settings->server);
+}
+
 void SettingsFileTest::namesTheLineAndTheReason_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("line");
@@ -65,7 +85,8 @@ void SettingsFileTest::namesTheLineAndTheReason_data() {
     QTest::newRow("group without name") << QByteArray("[ ]\n") << 1 << "no name";
     QTest::newRow("group name not a name") << QByteArray("[st ore]\n") << 1 << "letters, digits";
     QTest::newRow("misspelt key") << QByteArray("[store]\nsever = postgresql://db\n") << 2
-                                  << "unknown key \"sever\" in [store]: it knows only \"server\"";
+                                  << "unknown key \"sever\" in [store]: it knows only \"server\" "
+                                     "and \"folder\"";
     QTest::newRow("misspelt group") << QByteArray("[Store]\nserver = postgresql://db\n") << 2
                                     << "unknown group [Store]: the settings know only [store]";
     QTest::newRow("key twice")
@@ -79,6 +100,13 @@ void SettingsFileTest::namesTheLineAndTheReason_data() {
         << "the server's URI: a server is named by a URI that starts with postgresql://";
     QTest::newRow("bad URI port") << QByteArray("[store]\nserver = postgresql://db:99999\n") << 2
                                   << "the server's URI: the port is not a number from 1 to 65535";
+    QTest::newRow("a relative folder")
+        << QByteArray("[store]\nfolder = data\n") << 2 << "must be an absolute path";
+    QTest::newRow("an empty folder")
+        << QByteArray("[store]\nfolder =\n") << 2 << "the folder is empty";
+    QTest::newRow("a server and a folder")
+        << QByteArray("[store]\nfolder = /srv/quil\nserver = postgresql://agent:hunter2@db\n") << 3
+        << "names both a server (line 3) and a folder (line 2): give one";
     QTest::newRow("quote not closed")
         << QByteArray("\n\n[store]\nserver = \"postgresql://db\n") << 4 << "no closing quote";
     QTest::newRow("text after the quote")

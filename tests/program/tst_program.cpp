@@ -187,6 +187,11 @@ void ProgramTest::badDatabaseEndsWithAClearMessage() {
     QCOMPARE(program.exitCode(), 1);
     QVERIFY2(stderrText.contains(folder.database()), qPrintable(stderrText));
     QVERIFY2(stderrText.contains(engineSays, Qt::CaseInsensitive), qPrintable(stderrText));
+    // Only a missing file is to be made, by the tool the message names.
+    const QString creation = QStringLiteral("There is no database file there yet. Create it "
+                                            "with:\nquil-dbinit ") +
+                             folder.dir.path() + QLatin1Char('\n');
+    QVERIFY2(stderrText.contains(creation) == (fixture == Fixture::None), qPrintable(stderrText));
     QCOMPARE(folder.files(), before);
     QVERIFY(!file.exists() || file.open(QIODevice::ReadOnly));
     QCOMPARE(file.exists() ? file.readAll() : QByteArray(), bytes); // left byte for byte

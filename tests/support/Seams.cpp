@@ -69,6 +69,8 @@ Seams::Seams() {
     platform::Clock::replaceWith(&clock);
     platform::RandomSources::replaceWith(&sources);
     platform::ProgramFolder::replaceWith(&programFolder);
+    // The database beside the program, as in a build, until a test has start-up choose.
+    platform::setDataFolder({});
 }
 
 Seams::~Seams() {
@@ -78,6 +80,7 @@ Seams::~Seams() {
     platform::Clock::replaceWith(nullptr);
     platform::RandomSources::replaceWith(nullptr);
     platform::ProgramFolder::replaceWith(nullptr);
+    platform::setDataFolder({});
 }
 
 QString Seams::databasePath() const {

@@ -86,7 +86,8 @@ private:
 // Replaces every platform seam for one test case and restores them afterwards: message boxes
 // are recorded and answered OK, questions are recorded among them and answered from a script,
 // save dialogs choose from a script, the end of the program is recorded, the clock is fixed,
-// the random source follows a script, and the program folder is a fresh temporary folder.
+// the random source follows a script, and the program folder is a fresh temporary folder, which
+// holds the database.
 class Seams {
 public:
     Seams();

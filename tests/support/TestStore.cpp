@@ -191,10 +191,9 @@ QList<QStringList> serverRows(const QString& table) {
     QStringList columns;
     for (const QString& column : known->columns)
         columns << store::quotedIdentifier(column);
-    const QList<QStringList> found =
-        connection.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY \"ID\"")
-                            .arg(columns.join(QStringLiteral(", ")),
-                                 store::quotedIdentifier(known->name)));
+    const QList<QStringList> found = connection.rows(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY \"ID\"")
+            .arg(columns.join(QStringLiteral(", ")), store::quotedIdentifier(known->name)));
     if (!connection.error().isEmpty())
         qFatal("cannot read %s: %s", qPrintable(table), qPrintable(connection.error()));
     return found;

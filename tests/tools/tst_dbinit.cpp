@@ -33,6 +33,7 @@ struct Launch {
     QByteArray input; // standard input; empty: /dev/null, no terminal to ask
     mode_t umask = 022;
     QString program = toolPath();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
     static Launch withInput(const QByteArray& bytes) {
         Launch launch;
@@ -69,6 +70,7 @@ Run runTool(const QStringList& arguments, const Launch& launch = {}) {
         process.setStandardInputFile(QProcess::nullDevice());
     const mode_t mask = launch.umask;
     process.setChildProcessModifier([mask] { ::umask(mask); });
+    process.setProcessEnvironment(launch.environment);
     process.start(launch.program, arguments);
     if (!launch.input.isEmpty()) {
         process.write(launch.input);
@@ -190,7 +192,8 @@ private slots:
     void passwordFromAFile();
     void passwordRules_data();
     void passwordRules();
-    void defaultsToItsOwnFolder();
+    void defaultFolder_data();
+    void defaultFolder();
     void badArguments_data();
     void badArguments();
     void help();
@@ -217,27 +220,35 @@ void DbInitTest::createsTheDatabase() {
 }
 
 // The file holds the admin password: whatever the umask, it is its owner's alone, or its
-// group's too when one is given.
+// group's too when one is given, or when the folder's setgid bit hands it its group.
 void DbInitTest::fileAccess_data() {
     QTest::addColumn<bool>("withGroup");
+    QTest::addColumn<bool>("setgidFolder");
     QTest::addColumn<int>("umask");
     QTest::addColumn<int>("mode");
-    QTest::newRow("owner only, umask 000") << false << 0000 << 0600;
-    QTest::newRow("owner only, umask 022") << false << 0022 << 0600;
-    QTest::newRow("group, umask 077") << true << 0077 << 0660;
+    QTest::newRow("owner only, umask 000") << false << false << 0000 << 0600;
+    QTest::newRow("owner only, umask 022") << false << false << 0022 << 0600;
+    QTest::newRow("group, umask 077") << true << false << 0077 << 0660;
+    QTest::newRow("the setgid folder's group, umask 077") << false << true << 0077 << 0660;
 }
 
 void DbInitTest::fileAccess() {
     QFETCH(bool, withGroup);
+    QFETCH(bool, setgidFolder);
     QFETCH(int, umask);
     QFETCH(int, mode);
-    const std::optional<GroupId> group = withGroup ? otherGroup() : std::nullopt;
-    if (withGroup && !group)
+    const std::optional<GroupId> group = withGroup || setgidFolder ? otherGroup() : std::nullopt;
+    if ((withGroup || setgidFolder) && !group)
         QSKIP("no group other than the user's own to give the file to");
     QTemporaryDir dir;
+    if (setgidFolder) {
+        const QByteArray folder = QFile::encodeName(dir.path());
+        QVERIFY(::chown(folder.constData(), uid_t(-1), group->id) == 0);
+        QVERIFY(::chmod(folder.constData(), 02770) == 0);
+    }
     QStringList arguments{dir.path(), QStringLiteral("--admin-password"),
                           QStringLiteral("access-test")};
-    if (group)
+    if (withGroup)
         arguments << QStringLiteral("--group") << group->name;
     const Run run = runTool(arguments, Launch::withUmask(mode_t(umask)));
     QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
@@ -420,14 +431,53 @@ void DbInitTest::passwordRules() {
     }
 }
 
-void DbInitTest::defaultsToItsOwnFolder() {
+// Without a folder, where the program beside it looks: its own folder, or the one its settings
+// name. Settings that name a server, or cannot be used, make it stop.
+void DbInitTest::defaultFolder_data() {
+    QTest::addColumn<QByteArray>("settings"); // beside the tool; empty: none
+    QTest::addColumn<QString>("madeIn");      // below the folder; empty: refused
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no settings: its own folder") << QByteArray() << "program"
+                                                 << "";
+    QTest::newRow("the folder the settings name")
+        << QByteArray("[store]\nfolder = <dir>/results\n") << "results"
+        << "";
+    QTest::newRow("settings that name a server")
+        << QByteArray("[store]\nserver = postgresql://seat:hunter2@db/quil\n") << ""
+        << "chooses the server postgresql://seat@db/quil: create its tables with --server, or "
+           "name a FOLDER";
+    QTest::newRow("settings that cannot be used") << QByteArray("[store]\nfoldr = /srv\n") << ""
+                                                  << "cannot be used: line 2: unknown key";
+}
+
+void DbInitTest::defaultFolder() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, madeIn);
+    QFETCH(QString, says);
     QTemporaryDir dir;
-    const QString copy = dir.filePath(QStringLiteral("quil-dbinit"));
-    QVERIFY(QFile::copy(toolPath(), copy));
-    const Run run = runTool({QStringLiteral("--admin-password"), QStringLiteral("its folder")},
-                            Launch::of(copy));
+    const QDir program(dir.filePath(QStringLiteral("program")));
+    QVERIFY(QDir().mkpath(program.path()) && QDir().mkpath(dir.filePath("results")));
+    Launch launch = Launch::of(program.filePath(QStringLiteral("quil-dbinit")));
+    QVERIFY(QFile::copy(toolPath(), launch.program));
+    // Neither the user's nor the machine's settings.
+    launch.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath("user"));
+    launch.environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir.filePath("system"));
+    if (!settings.isEmpty()) {
+        QFile file(program.filePath(QStringLiteral("quil-data-entry.conf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings.replace("<dir>", QFile::encodeName(dir.path())));
+    }
+    const Run run =
+        runTool({QStringLiteral("--admin-password"), QStringLiteral("its folder")}, launch);
+    if (madeIn.isEmpty()) {
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(says), qPrintable(describe(run)));
+        QVERIFY2(!run.err.contains(QLatin1String("hunter2")), qPrintable(run.err));
+        QVERIFY(folderEntries(dir.filePath("results")).isEmpty());
+        return;
+    }
     QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
-    QCOMPARE(adminPasswords(dir.filePath(store::kDatabaseFileName)),
+    QCOMPARE(adminPasswords(QDir(dir.filePath(madeIn)).filePath(store::kDatabaseFileName)),
              QStringList{QStringLiteral("its folder")});
 }
 
