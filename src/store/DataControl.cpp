@@ -84,12 +84,12 @@ bool DataControl::unreachable() const {
 }
 
 bool DataControl::addsThroughOutbox() const {
-    return outboxFor(tableName()) != nullptr;
+    return throughOutbox(tableName());
 }
 
-Outbox* DataControl::outboxFor(const QString& table) const {
+bool DataControl::throughOutbox(const QString& table) const {
     const TableSchema* known = schemaTable(table);
-    return server() && known && known->throughOutbox ? &server()->outbox() : nullptr;
+    return server() && known && known->throughOutbox;
 }
 
 std::shared_ptr<Access> DataControl::serverAccess() const {
@@ -102,7 +102,7 @@ RecordSet* DataControl::Recordset() {
     if (server() && !recordset->isBound() && !tableName().isEmpty()) {
         const TableSchema* known = schemaTable(tableName());
         const QString table = known ? known->name : tableName();
-        *recordset = RecordSet(serverAccess(), table, outboxFor(table));
+        *recordset = RecordSet(serverAccess(), table, throughOutbox(table));
     }
     return recordset.get();
 }
@@ -138,7 +138,7 @@ bool DataControl::refreshServer(const QString& given) {
     const QString table = known ? known->name : given;
     refreshedPath.clear();
     refreshedTable = table;
-    *recordset = RecordSet(serverAccess(), table, outboxFor(table));
+    *recordset = RecordSet(serverAccess(), table, throughOutbox(table));
     if (!recordset->MoveFirst())
         return fail(recordset->error(), recordset->unreachable());
     if (gridModel && !selectServerGrid())
@@ -174,7 +174,7 @@ bool DataControl::fail(const QString& text, bool serverUnreachable) {
     refreshedPath.clear();
     const QString table = refreshedTable;
     refreshedTable.clear();
-    *recordset = server() ? RecordSet(serverAccess(), table, outboxFor(table)) : RecordSet();
+    *recordset = server() ? RecordSet(serverAccess(), table, throughOutbox(table)) : RecordSet();
     if (gridModel)
         gridModel->clear();
     closeConnections();

@@ -9,7 +9,6 @@
 
 namespace store {
 
-class Outbox;
 class ServerStore;
 
 // An invisible data control owned by a window: given a connection string and a record source
@@ -68,7 +67,7 @@ private:
     bool selectServerGrid();
     QString gridConnectionName() const;
     std::shared_ptr<Access> serverAccess() const;
-    Outbox* outboxFor(const QString& table) const;
+    bool throughOutbox(const QString& table) const;
 
     Connection connection;
     QString recordSource;

@@ -1,6 +1,7 @@
 #include "store/RecordSet.h"
 
 #include "store/Outbox.h"
+#include "store/ServerStore.h"
 #include "store/Schema.h"
 #include "store/Sqlite.h"
 #include "store/Statements.h"
@@ -16,8 +17,8 @@ QString asText(const QString& text) {
 
 } // namespace
 
-RecordSet::RecordSet(std::shared_ptr<Access> given, QString tableName, Outbox* rowsOut)
-    : access(std::move(given)), table(std::move(tableName)), outbox(rowsOut) {}
+RecordSet::RecordSet(std::shared_ptr<Access> given, QString tableName, bool viaOutbox)
+    : access(std::move(given)), table(std::move(tableName)), throughOutbox(viaOutbox) {}
 
 bool RecordSet::fail(const QString& text) {
     lastError = text;
@@ -124,7 +125,7 @@ void RecordSet::AddNew() {
 
 bool RecordSet::Update() {
     if (adding)
-        return outbox ? sendThroughOutbox() : insertPending();
+        return throughOutbox ? sendThroughOutbox() : insertPending();
     if (pendingNames.isEmpty())
         return true;
     if (eof)
@@ -152,9 +153,12 @@ bool RecordSet::insertPending() {
 }
 
 bool RecordSet::sendThroughOutbox() {
+    ServerStore* server = chosenServer();
+    if (!server)
+        return fail(QStringLiteral("no training room's server is chosen"));
     QString id;
     QString error;
-    if (!outbox->put(table, pendingNames, pendingValues, &id, &error))
+    if (!server->outbox().put(table, pendingNames, pendingValues, &id, &error))
         return fail(error);
     outboxRow = id;
     adding = false;

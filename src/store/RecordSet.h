@@ -10,18 +10,17 @@
 
 namespace store {
 
-class Outbox;
-
 // The record set behind a data control: a cursor over one table in key order. It keeps no
 // statement open between calls (it remembers the key of its current row), so holding it for a
 // whole run never pins an old snapshot of the file or blocks another connection.
 //
-// On a server, the rows of a table that comes through the outbox are added to the outbox: the
-// row is kept on the seat and sent from there, and becomes no current row.
+// On a server, the rows of a table that comes through the outbox are added to the outbox of the
+// chosen server (chosenServer()): the row is kept on the seat and sent from there, and becomes
+// no current row.
 class RecordSet {
 public:
     RecordSet() = default;
-    RecordSet(std::shared_ptr<Access> access, QString table, Outbox* outbox = nullptr);
+    RecordSet(std::shared_ptr<Access> access, QString table, bool throughOutbox = false);
 
     bool MoveFirst();
     bool MoveNext();
@@ -66,7 +65,7 @@ private:
 
     std::shared_ptr<Access> access;
     QString table;
-    Outbox* outbox = nullptr;
+    bool throughOutbox = false;
     QSqlRecord current;
     qint64 currentKey = 0;
     bool eof = true;

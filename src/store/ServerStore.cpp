@@ -54,11 +54,11 @@ ServerStore::ServerStore(ServerUri server, const QString& outboxPath)
       sender(std::make_shared<ServerThread>(uri, QStringLiteral("server-sends"))),
       reads(serverAccess(reader, waitMs)), box(outboxPath, displayText(uri)),
       senderOutbox(sqlite::uniqueConnectionName(QStringLiteral("outbox-sender"))),
-      delivered(std::make_shared<Delivered>()) {
-    retry.setObjectName(QStringLiteral("outboxRetry"));
-    retry.setSingleShot(true);
-    retry.setInterval(kRetryMs);
-    connect(&retry, &QTimer::timeout, this, &ServerStore::retryIfWaiting);
+      delivered(std::make_shared<Delivered>()), retry(new QTimer(this)) {
+    retry->setObjectName(QStringLiteral("outboxRetry"));
+    retry->setSingleShot(true);
+    retry->setInterval(kRetryMs);
+    connect(retry, &QTimer::timeout, this, &ServerStore::retryIfWaiting);
     // Rows an earlier run kept go out now.
     sendSoon();
 }
@@ -89,7 +89,7 @@ Outcome ServerStore::reach(std::chrono::milliseconds bound) {
 }
 
 void ServerStore::sendSoon() {
-    retry.start();
+    retry->start();
     // A sending that has not begun yet will find every row kept so far.
     if (last && !last->started->load())
         return;
@@ -162,6 +162,7 @@ QString ServerStore::awaitDelivery(const QString& id, std::chrono::milliseconds 
 
 bool ServerStore::awaitEmpty(std::chrono::milliseconds bound) {
     const std::optional<Outcome> outcome = await(bound);
+
     return outcome && outcome->ok && last->report->waiting == 0;
 }
 
@@ -169,11 +170,13 @@ void ServerStore::retryIfWaiting() {
     const std::optional<Outcome> outcome = await(std::chrono::milliseconds(0));
     if (!outcome) {
         // The last sending is still held by the network: look again later.
-        retry.start();
+        retry->start();
         return;
     }
     if (!outcome->ok || last->report->waiting > 0)
         sendSoon();
+    else
+        retry->stop(); // nothing waits: nothing wakes the program for it
 }
 
 } // namespace store

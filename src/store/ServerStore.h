@@ -66,7 +66,7 @@ private:
     std::shared_ptr<Attempt> last;
     std::shared_ptr<Delivered> delivered;
     quint64 sendings = 0;
-    QTimer retry;
+    QTimer* retry; // a child, so that a look at the store finds it
 };
 
 // The server the windows store into, or nullptr for the file beside the program.

@@ -315,6 +315,45 @@ void PgServer::kill() {
     server->waitForFinished();
 }
 
+namespace {
+
+// The server's main process and every process it started, by their parent in /proc.
+QList<pid_t> serverProcesses(pid_t main) {
+    QList<pid_t> found{main};
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const pid_t pid = pid_t(entry.toInt(&numeric));
+        if (!numeric)
+            continue;
+        QFile stat(proc.filePath(entry + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks, the last ")" ends it.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> after = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (after.size() > 1 && pid_t(after.at(1).toInt()) == main)
+            found << pid;
+    }
+    return found;
+}
+
+} // namespace
+
+void PgServer::pause() {
+    if (!isRunning())
+        return;
+    for (pid_t pid : serverProcesses(pid_t(server->processId())))
+        ::kill(pid, SIGSTOP);
+}
+
+void PgServer::resume() {
+    if (!isRunning())
+        return;
+    for (pid_t pid : serverProcesses(pid_t(server->processId())))
+        ::kill(pid, SIGCONT);
+}
+
 bool PgServer::isRunning() const {
     return server && server->state() != QProcess::NotRunning;
 }

@@ -42,6 +42,10 @@ public:
     bool stopImmediately();
     // SIGKILL to the server's main process; its other processes end when they see it gone.
     void kill();
+    // SIGSTOP, then SIGCONT, to every process of the server: it keeps its connections and
+    // stops answering, as a server that hangs or a network that drops every packet.
+    void pause();
+    void resume();
     bool isRunning() const;
 
     int port() const { return tcpPort; }

@@ -93,6 +93,8 @@ bool makeTables(const QString& uri, const QString& adminPassword, QString* error
 QString canonicalName(const QString& word) {
     if (word.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("ID");
+    if (word.compare(store::kRowIdColumn, Qt::CaseInsensitive) == 0)
+        return store::kRowIdColumn;
     for (const store::TableSchema& table : store::schema()) {
         if (table.name.compare(word, Qt::CaseInsensitive) == 0)
             return table.name;
@@ -146,6 +148,11 @@ QString serverUri(QString* error) {
     return shared().server->uri(kDatabase);
 }
 
+PgServer* testServer() {
+    QString error;
+    return prepare(&error) ? shared().server.get() : nullptr;
+}
+
 bool useServer(const QString& folder, const QString& adminPassword, QString* error) {
     const QString uri = serverUri(error);
     if (uri.isEmpty())
@@ -174,7 +181,8 @@ bool sendOutbox() {
     if (!server)
         return true;
     server->sendSoon();
-    return server->awaitEmpty(std::chrono::seconds(10));
+    // A connection begun while the server went down may wait out its connect timeout first.
+    return server->awaitEmpty(std::chrono::seconds(30));
 }
 
 QList<QStringList> serverRows(const QString& table) {

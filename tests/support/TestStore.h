@@ -14,6 +14,8 @@ bool onServer();
 
 // The server of this test process (started when needed); empty with *error when it is not up.
 QString serverUri(QString* error);
+// That server itself, for tests that stop, pause or kill it; nullptr when it is not up.
+class PgServer* testServer();
 
 // On the server: empties the four tables (keys start again at 1), adds the admin password and
 // makes the server the program's store for one test case, with the seat's outbox in folder.
@@ -22,7 +24,7 @@ bool useServer(const QString& folder, const QString& adminPassword, QString* err
 // The test case's end: the program goes back to the file.
 void leaveServer();
 
-// Waits (a few seconds at most) until the outbox has sent every row it keeps.
+// Waits (half a minute at most) until the outbox has sent every row it keeps.
 bool sendOutbox();
 
 // The server's rows of a table, in key order, each as the texts of the columns a window
