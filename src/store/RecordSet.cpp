@@ -1,8 +1,8 @@
 #include "store/RecordSet.h"
 
 #include "store/Outbox.h"
-#include "store/ServerStore.h"
 #include "store/Schema.h"
+#include "store/ServerStore.h"
 #include "store/Sqlite.h"
 #include "store/Statements.h"
 

@@ -27,7 +27,6 @@ struct ServerStore::Delivered {
 struct ServerStore::Attempt {
     std::shared_ptr<ServerThread::Ticket> ticket;
     std::shared_ptr<Sending> report = std::make_shared<Sending>();
-    std::shared_ptr<std::atomic<bool>> started = std::make_shared<std::atomic<bool>>(false);
     quint64 number = 0; // the sendings before it and itself
 };
 
@@ -91,43 +90,41 @@ Outcome ServerStore::reach(std::chrono::milliseconds bound) {
 void ServerStore::sendSoon() {
     retry->start();
     // A sending that has not begun yet will find every row kept so far.
-    if (last && !last->started->load())
+    if (last && !sender->taken(last->ticket))
         return;
     auto attempt = std::make_shared<Attempt>();
     attempt->number = ++sendings;
     const QString outboxPath = box.path();
     const QString serverKey = box.server();
     const QString connectionName = senderOutbox;
+    const auto tellSent = [delivered = delivered](const QString& id) {
+        std::lock_guard lock(delivered->mutex);
+        delivered->ids << id;
+        if (delivered->ids.size() > Delivered::kKept)
+            delivered->ids.removeFirst();
+        delivered->changed.notify_all();
+    };
+    // Told also when the sending could not begin for want of a connection.
+    const auto tellOver = [delivered = delivered, report = attempt->report](const Outcome& how) {
+        std::lock_guard lock(delivered->mutex);
+        if (!how.ok && report->error.isEmpty())
+            report->error = how.error;
+        ++delivered->sendingsOver;
+        delivered->changed.notify_all();
+    };
     attempt->ticket = sender->post(
-        [report = attempt->report, started = attempt->started, delivered = delivered, outboxPath,
-         serverKey, connectionName](QSqlDatabase& server) {
-            started->store(true);
-            const auto tell = [&delivered](const QString* id) {
-                std::lock_guard lock(delivered->mutex);
-                if (id) {
-                    delivered->ids << *id;
-                    if (delivered->ids.size() > Delivered::kKept)
-                        delivered->ids.removeFirst();
-                } else {
-                    ++delivered->sendingsOver;
-                }
-                delivered->changed.notify_all();
-            };
+        [report = attempt->report, outboxPath, serverKey, connectionName,
+         tellSent](QSqlDatabase& server) {
             QString error;
-            Outcome outcome;
             if (!openOutbox(connectionName, outboxPath, &error)) {
                 report->error = error;
-                outcome = Outcome::failed(error);
-            } else {
-                QSqlDatabase outbox = QSqlDatabase::database(connectionName, false);
-                *report = Sending{};
-                outcome = sendWaiting(server, outbox, serverKey, report.get(),
-                                      [&tell](const QString& id) { tell(&id); });
+                return Outcome::failed(error);
             }
-            tell(nullptr);
-            return outcome;
+            QSqlDatabase outbox = QSqlDatabase::database(connectionName, false);
+            *report = Sending{};
+            return sendWaiting(server, outbox, serverKey, report.get(), tellSent);
         },
-        ServerThread::Retry::AfterReconnecting);
+        ServerThread::Retry::AfterReconnecting, tellOver);
     last = attempt;
 }
 
@@ -140,24 +137,19 @@ std::optional<Outcome> ServerStore::await(std::chrono::milliseconds bound) {
 QString ServerStore::awaitDelivery(const QString& id, std::chrono::milliseconds bound) {
     if (!last)
         return QStringLiteral("the row was not sent");
-    {
-        // The last sending began after the row was kept: once it is over, the row went, or
-        // the sending says why not.
-        std::unique_lock lock(delivered->mutex);
-        const quint64 awaited = last->number;
-        if (!delivered->changed.wait_for(lock, bound, [&] {
-                return delivered->sendingsOver >= awaited || delivered->ids.contains(id);
-            }))
-            return QStringLiteral("the server did not answer within %1 s")
-                .arg(double(bound.count()) / 1000);
-        if (delivered->ids.contains(id))
-            return {};
-    }
-    // The sending is over without the row: its report says why.
-    const std::optional<Outcome> outcome = await(std::chrono::milliseconds(0));
-    if (outcome && !last->report->error.isEmpty())
-        return last->report->error;
-    return outcome && !outcome->ok ? outcome->error : QStringLiteral("the row was not sent");
+    // The last sending began after the row was kept: once it is over, the row went, or the
+    // sending says why not.
+    std::unique_lock lock(delivered->mutex);
+    const quint64 awaited = last->number;
+    if (!delivered->changed.wait_for(lock, bound, [&] {
+            return delivered->sendingsOver >= awaited || delivered->ids.contains(id);
+        }))
+        return QStringLiteral("the server did not answer within %1 s")
+            .arg(double(bound.count()) / 1000);
+    if (delivered->ids.contains(id))
+        return {};
+    return last->report->error.isEmpty() ? QStringLiteral("the row was not sent")
+                                         : last->report->error;
 }
 
 bool ServerStore::awaitEmpty(std::chrono::milliseconds bound) {

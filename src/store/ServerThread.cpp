@@ -17,6 +17,8 @@ class ServerThread::Ticket {
 public:
     Job job;
     Retry retry = Retry::Never;
+    std::function<void(const Outcome&)> told;
+    bool taken = false;
     bool done = false;
     Outcome outcome;
 };
@@ -74,10 +76,12 @@ ServerThread::~ServerThread() {
         thread.detach();
 }
 
-std::shared_ptr<ServerThread::Ticket> ServerThread::post(Job job, Retry retry) {
+std::shared_ptr<ServerThread::Ticket> ServerThread::post(Job job, Retry retry,
+                                                         std::function<void(const Outcome&)> done) {
     auto ticket = std::make_shared<Ticket>();
     ticket->job = std::move(job);
     ticket->retry = retry;
+    ticket->told = std::move(done);
     std::lock_guard lock(state->mutex);
     state->queue.push_back(ticket);
     state->changed.notify_all();
@@ -109,6 +113,11 @@ Outcome ServerThread::run(Job job, std::chrono::milliseconds bound, Retry retry)
         QStringLiteral("the server did not answer within %1 s").arg(double(bound.count()) / 1000));
 }
 
+bool ServerThread::taken(const std::shared_ptr<Ticket>& ticket) const {
+    std::lock_guard lock(state->mutex);
+    return ticket->taken;
+}
+
 bool ServerThread::stalled() const {
     std::lock_guard lock(state->mutex);
     return state->late != nullptr;
@@ -124,8 +133,11 @@ void ServerThread::State::loop() {
                 break;
             ticket = queue.front();
             queue.pop_front();
+            ticket->taken = true;
         }
         const Outcome outcome = runHere(*ticket);
+        if (ticket->told)
+            ticket->told(outcome);
         std::lock_guard lock(mutex);
         ticket->outcome = outcome;
         ticket->done = true;

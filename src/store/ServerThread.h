@@ -41,9 +41,14 @@ public:
     // Whether a job that ran out of time is still under way.
     bool stalled() const;
 
-    // A job given without waiting: it runs after those given before it.
+    // A job given without waiting: it runs after those given before it. done, when given, is
+    // told the outcome on the thread once the job ran, or could not run for want of a
+    // connection.
     class Ticket;
-    std::shared_ptr<Ticket> post(Job job, Retry retry = Retry::Never);
+    std::shared_ptr<Ticket> post(Job job, Retry retry = Retry::Never,
+                                 std::function<void(const Outcome&)> done = {});
+    // Whether the thread has taken up the job (it may still be under way).
+    bool taken(const std::shared_ptr<Ticket>& ticket) const;
     // Waits up to bound for the job to be done; its outcome then, else nullopt.
     std::optional<Outcome> wait(const std::shared_ptr<Ticket>& ticket,
                                 std::chrono::milliseconds bound);

@@ -1,4 +1,5 @@
 // The real program started with a settings file that names a server.
+#include "support/NotPostgres.h"
 #include "support/PgServer.h"
 #include "support/Ports.h"
 
@@ -21,6 +22,7 @@ private slots:
 
 private:
     std::unique_ptr<PgServer> server;
+    quiltest::NotPostgres notPostgres;
 };
 
 void ProgramServerTest::initTestCase() {
@@ -49,6 +51,17 @@ void ProgramServerTest::aServerSettingEndsTheStart_data() {
                            QString::number(server->port()) +
                            " failed: FATAL:  password authentication failed for user "
                            "\"quil_admin\""};
+    QTest::newRow("an unknown database")
+        << server->uri(QStringLiteral("no_such_room"))
+        << QStringList{"The database server could not be reached", "Settings file: ",
+                       "Error: connection to server at \"127.0.0.1\", port " +
+                           QString::number(server->port()) +
+                           " failed: FATAL:  database \"no_such_room\" does not exist"};
+    QTest::newRow("not PostgreSQL at that port")
+        << QStringLiteral("postgresql://quil_admin:hunter2@127.0.0.1:%1/postgres")
+               .arg(notPostgres.port())
+        << QStringList{"The database server could not be reached", "Settings file: ",
+                       "does not answer as a PostgreSQL server does: check the host and port."};
     const int unused = quiltest::unusedPort();
     QTest::newRow("nothing at that port")
         << QStringLiteral("postgresql://quil_admin:hunter2@127.0.0.1:%1/postgres").arg(unused)
