@@ -2,16 +2,25 @@
 // results table, and how long the main window takes to store a result row while the admin
 // window holds its grids open. Prints figures; never fails on timing.
 //
-//   quil-bench-records [rows of the big table, default 1000000]
+//   quil-bench-records [rows of the big table, default 1000000] [server]
+//
+// With server, the table lies on a PostgreSQL server that the benchmark starts for itself
+// (as the tests do), and the program stores into it as a training room's seat: a result goes
+// through the seat's outbox and is counted as stored once the server has it.
 #include "BenchSeams.h"
 #include "app/frmEntry.h"
 #include "core/IdleSelector.h"
+#include "core/ServerUri.h"
 #include "exam/ResultRecord.h"
 #include "records/DataGrid.h"
 #include "records/frmAdm.h"
 #include "records/frmRemarks.h"
 #include "store/GridModel.h"
 #include "store/Schema.h"
+#include "store/Server.h"
+#include "store/ServerSchema.h"
+#include "store/ServerStore.h"
+#include "support/PgServer.h"
 #include "ui/EndProgram.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
@@ -28,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -60,6 +70,41 @@ template <class Step, class After> Stats measure(int repeats, Step step, After a
 void closeAndRelease(QWidget* window) {
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The table on a server: a database of its own for each size, made by quil-dbinit's code.
+bool fillServer(quiltest::PgServer& server, int rows, QString* uri) {
+    QString error;
+    const QString database = server.createDatabase(&error);
+    if (database.isEmpty()) {
+        std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
+        return false;
+    }
+    *uri = server.uri(database);
+    const std::optional<store::ServerUri> parsed = store::parseServerUri(*uri, &error);
+    const QString name = QStringLiteral("bench-fill-server");
+    bool ok = parsed && store::openServer(name, *parsed, &error);
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        ok = ok && store::createServerTables(db, QStringLiteral("admin"), &error);
+        QSqlQuery query(db);
+        ok = ok &&
+             query.exec(
+                 QStringLiteral(
+                     "INSERT INTO \"tblRem\" (\"Date\", \"Time\", \"Name\", \"Test\", "
+                     "\"Errors\", \"Accuracy\", \"Keystroke\", \"RowId\") SELECT "
+                     "'12/10/2026', '1:52:44 PM', 'Agent ' || i, 'Numeric', '2', '91.7', '80', "
+                     "gen_random_uuid() FROM generate_series(1, %1) i")
+                     .arg(rows)) &&
+             query.exec(QStringLiteral("ANALYZE"));
+        if (!ok && error.isEmpty())
+            error = store::serverErrorText(query.lastError());
+    }
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+    if (!ok)
+        std::fprintf(stderr, "cannot fill the table: %s\n", qPrintable(error));
+    return ok;
 }
 
 bool fillResults(const QString& path, int rows) {
@@ -105,20 +150,36 @@ struct Figures {
     Stats deletion;
 };
 
-bool run(int rows, Figures* figures) {
-    QTemporaryDir folder;
+// The file beside the program, or (with a server) the server through the seat's outbox.
+bool prepare(int rows, quiltest::PgServer* server, const QTemporaryDir& folder) {
     QString error;
-    const QString path = folder.filePath(QStringLiteral("dbTWRes.mdb"));
-    if (!store::createDatabase(path, QStringLiteral("admin"), &error)) {
-        std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
-        return false;
-    }
     QElapsedTimer filling;
     filling.start();
-    if (!fillResults(path, rows))
-        return false;
+    if (server) {
+        QString uri;
+        if (!fillServer(*server, rows, &uri))
+            return false;
+        const std::optional<store::ServerUri> parsed = store::parseServerUri(uri, &error);
+        store::chooseServer(std::make_unique<store::ServerStore>(
+            *parsed, folder.filePath(QStringLiteral("outbox.sqlite"))));
+    } else {
+        const QString path = folder.filePath(QStringLiteral("dbTWRes.mdb"));
+        if (!store::createDatabase(path, QStringLiteral("admin"), &error)) {
+            std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
+            return false;
+        }
+        if (!fillResults(path, rows))
+            return false;
+    }
     std::printf("  %d rows stored in %.1f s\n", rows, double(filling.elapsed()) / 1000);
     bench::useProgramFolder(folder.path());
+    return true;
+}
+
+bool run(int rows, quiltest::PgServer* server, Figures* figures) {
+    QTemporaryDir folder;
+    if (!prepare(rows, server, folder))
+        return false;
 
     frmEntry* main = Windows::show<frmEntry>();
     main->Timer1->stop();
@@ -152,6 +213,7 @@ bool run(int rows, Figures* figures) {
         nothing);
     delete admin;
     delete main;
+    store::chooseServer(nullptr);
     return true;
 }
 
@@ -182,6 +244,16 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int big = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
+    const bool onServer = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("server");
+    std::unique_ptr<quiltest::PgServer> server;
+    if (onServer) {
+        server = std::make_unique<quiltest::PgServer>();
+        if (!server->isUp()) {
+            std::fprintf(stderr, "no server: %s\n", qPrintable(server->error()));
+            return 1;
+        }
+        std::printf("on a PostgreSQL server of the benchmark's own, as a training room's seat\n");
+    }
     constexpr int kSmall = 100;
     bench::AnsweringDialogs dialogs([](ui::Icon, const QString& text) {
         if (!text.startsWith(QLatin1String("Numeric Test:")))
@@ -195,7 +267,7 @@ int main(int argc, char* argv[]) {
     std::vector<Figures> figures(sizes.size());
     for (size_t i = 0; i < sizes.size(); ++i) {
         std::printf("tblRem with %d rows:\n", sizes[i]);
-        if (!run(sizes[i], &figures[i]))
+        if (!run(sizes[i], server.get(), &figures[i]))
             return 1;
     }
 

@@ -7,6 +7,9 @@
 namespace store {
 namespace {
 
+// The first page fills an opened grid's view and no more, so that opening a grid costs the
+// same over a table of a hundred rows as over one of a million; the later ones are larger.
+constexpr int kFirstPageRows = 64;
 constexpr int kPageRows = 256;
 
 // Every value the program writes is text.
@@ -95,13 +98,14 @@ bool GridModel::readPage() {
     }
     error = QSqlError();
     QList<Row> page;
-    if (!readRows(condition, bound, kPageRows + 1, &page)) {
+    const int pageRows = rows.isEmpty() ? kFirstPageRows : kPageRows;
+    if (!readRows(condition, bound, pageRows + 1, &page)) {
         // A grid that cannot read on stops where it is; a select starts it again.
         atEnd = true;
         return false;
     }
-    atEnd = page.size() <= kPageRows;
-    const int count = int(std::min<qsizetype>(page.size(), kPageRows));
+    atEnd = page.size() <= pageRows;
+    const int count = int(std::min<qsizetype>(page.size(), pageRows));
     if (count > 0) {
         beginInsertRows(QModelIndex(), int(rows.size()), int(rows.size()) + count - 1);
         rows.append(page.mid(0, count));

@@ -129,6 +129,19 @@ bool Outbox::put(const QString& table, const QStringList& names, const QStringLi
     return true;
 }
 
+int Outbox::waiting(QString* error) {
+    if (!openOutbox(connectionName, filePath, error))
+        return -1;
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    query.prepare(QStringLiteral("SELECT count(*) FROM waiting WHERE server = ?"));
+    query.addBindValue(serverKey);
+    if (!query.exec() || !query.next()) {
+        *error = sqlite::errorText(query.lastError());
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
 Outcome sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& serverKey,
                     Sending* report, const std::function<void(const QString&)>& sent) {
     QSqlQuery rows(outbox);

@@ -29,6 +29,10 @@ public:
     bool put(const QString& table, const QStringList& names, const QStringList& values, QString* id,
              QString* error);
 
+    // The rows kept for the server that still wait; -1 with *error when the outbox cannot be
+    // read.
+    int waiting(QString* error);
+
     QString path() const { return filePath; }
     QString server() const { return serverKey; }
 

@@ -60,8 +60,7 @@ void ServerKillsTest::everyKeptRowArrivesOnce() {
     QVERIFY2(server.isUp(), qPrintable(server.error()));
     QString error;
     QVERIFY2(server.exec({QStringLiteral("CREATE DATABASE room")}, &error), qPrintable(error));
-    const QString uri = server.uri(QStringLiteral("room")) +
-                        QStringLiteral("?connect_timeout=2");
+    const QString uri = server.uri(QStringLiteral("room")) + QStringLiteral("?connect_timeout=2");
     QVERIFY2(makeTables(uri, &error), qPrintable(error));
 
     QTemporaryDir seatsFolder;
@@ -86,7 +85,7 @@ void ServerKillsTest::everyKeptRowArrivesOnce() {
         for (const auto& seat : seats) {
             seat->waitForReadyRead(0);
             if (!seat->peek(1 << 20).contains(QByteArray("kept ") +
-                                                  QByteArray::number(kRowsPerSeat - 1))) {
+                                              QByteArray::number(kRowsPerSeat - 1))) {
                 ++whileStoring;
                 break;
             }

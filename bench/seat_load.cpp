@@ -1,0 +1,88 @@
+// One seat of the training-room load benchmark: stores a result every second for a while into
+// the server the URI names, as the program does (kept in the seat's outbox, then sent), and
+// prints one line a row: "row <n> kept <ms> delivered <ms or -1>" and "backlog <rows>", the
+// rows waiting in the outbox just after it was kept. At the end it waits until every row went.
+//   quil-seat-load URI FOLDER TAG SECONDS
+#include "core/ConnectionString.h"
+#include "store/DataControl.h"
+#include "store/ServerStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cstdio>
+
+namespace {
+
+// As long as the window waits for the server before it tells the agent the row is kept.
+constexpr auto kDeliveryWait = std::chrono::milliseconds(900);
+
+bool storeOne(store::DataControl& results, const QString& tag, int k) {
+    store::RecordSet* rows = results.Recordset();
+    rows->AddNew();
+    const std::pair<const char*, QString> fields[] = {
+        {"Date", QStringLiteral("12/10/2026")}, {"Name", tag},
+        {"Test", QStringLiteral("Numeric")},    {"Time", QString::number(k)},
+        {"Errors", QStringLiteral("1")},        {"Accuracy", QStringLiteral("96.2")},
+        {"Keystroke", QStringLiteral("80")}};
+    for (const auto& [name, value] : fields)
+        rows->setValue(QLatin1String(name), value);
+    return rows->Update();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 5) {
+        std::fputs("usage: quil-seat-load URI FOLDER TAG SECONDS\n", stderr);
+        return 1;
+    }
+    QString error;
+    const std::optional<store::ServerUri> uri = store::parseServerUri(args[1], &error);
+    if (!uri) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    store::chooseServer(std::make_unique<store::ServerStore>(
+        *uri, QDir(args[2]).filePath(QStringLiteral("outbox.sqlite"))));
+    store::ServerStore* server = store::chosenServer();
+    store::DataControl results;
+    results.setRecordSource(QStringLiteral("Select * from tblRem"));
+
+    const int seconds = args[4].toInt();
+    QElapsedTimer clock;
+    clock.start();
+    for (int k = 0; k < seconds; ++k) {
+        // One result a second, on the second.
+        const qint64 due = qint64(k) * 1000;
+        if (clock.elapsed() < due)
+            QThread::msleep(quint64(due - clock.elapsed()));
+        QElapsedTimer storing;
+        storing.start();
+        if (!storeOne(results, args[3], k)) {
+            std::fprintf(stderr, "%s\n", qPrintable(results.Recordset()->error()));
+            return 2;
+        }
+        const double kept = double(storing.nsecsElapsed()) / 1e6;
+        std::printf("backlog %d\n", server->outbox().waiting(&error));
+        server->sendSoon();
+        const bool delivered =
+            server->awaitDelivery(results.Recordset()->lastOutboxRow(), kDeliveryWait).isEmpty();
+        std::printf("row %d kept %.3f delivered %.3f\n", k, kept,
+                    delivered ? double(storing.nsecsElapsed()) / 1e6 : -1.0);
+        std::fflush(stdout);
+        QCoreApplication::processEvents();
+    }
+    while (!server->awaitEmpty(std::chrono::seconds(1))) {
+        if (clock.elapsed() > qint64(seconds) * 1000 + 120'000) {
+            std::fputs("rows still wait in the outbox two minutes after the last\n", stderr);
+            return 2;
+        }
+        server->sendSoon();
+    }
+    store::chooseServer(nullptr);
+    return 0;
+}
