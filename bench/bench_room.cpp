@@ -97,8 +97,8 @@ int main(int argc, char* argv[]) {
         const QString folder = folders.filePath(QStringLiteral("seat%1").arg(seat));
         QDir().mkpath(folder);
         auto process = std::make_unique<QProcess>();
-        process->start(program, {uri, folder, QStringLiteral("seat %1").arg(seat),
-                                 QString::number(seconds)});
+        process->start(
+            program, {uri, folder, QStringLiteral("seat %1").arg(seat), QString::number(seconds)});
         processes.push_back(std::move(process));
     }
     SeatFigures all;
@@ -106,7 +106,8 @@ int main(int argc, char* argv[]) {
     for (auto& process : processes) {
         if (!process->waitForFinished(seconds * 1000 + 180'000) || process->exitCode() != 0) {
             ++failed;
-            std::fprintf(stderr, "a seat failed: %s\n", process->readAllStandardError().constData());
+            std::fprintf(stderr, "a seat failed: %s\n",
+                         process->readAllStandardError().constData());
         }
         SeatFigures seat;
         readSeat(process->readAllStandardOutput(), &seat);
@@ -118,8 +119,8 @@ int main(int argc, char* argv[]) {
     const double took = double(clock.elapsed()) / 1000;
 
     quiltest::ServerConnection connection(uri);
-    const QList<QStringList> counted = connection.rows(QStringLiteral(
-        "SELECT count(*), count(DISTINCT (\"Name\", \"Time\")) FROM \"tblRem\""));
+    const QList<QStringList> counted = connection.rows(
+        QStringLiteral("SELECT count(*), count(DISTINCT (\"Name\", \"Time\")) FROM \"tblRem\""));
     const int expected = seats * seconds;
     const int stored = counted.value(0).value(0).toInt();
     const int distinct = counted.value(0).value(1).toInt();
@@ -129,7 +130,10 @@ int main(int argc, char* argv[]) {
 
     const QString load = QStringLiteral("%1 seats x %2 s").arg(seats).arg(seconds);
     bench::figure(QStringLiteral("training room, %1: rows lost / stored twice").arg(load),
-                  QStringLiteral("%1 / %2 of %3").arg(expected - distinct).arg(stored - distinct).arg(expected),
+                  QStringLiteral("%1 / %2 of %3")
+                      .arg(expected - distinct)
+                      .arg(stored - distinct)
+                      .arg(expected),
                   QStringLiteral("0 / 0"));
     bench::figure(
         QStringLiteral("training room, %1: a result kept on the seat (median / 99th percentile)")

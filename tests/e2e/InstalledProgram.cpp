@@ -39,6 +39,14 @@ bool InstalledProgram::install() {
     if (QFile::exists(from.filePath(kBanner)))
         QFile::copy(from.filePath(kBanner), dir.filePath(kBanner));
 
+    if (!serverUri.isEmpty()) {
+        QFile settings(dir.filePath(QStringLiteral("quil-data-entry.conf")));
+        if (!settings.open(QIODevice::WriteOnly) ||
+            settings.write("[store]\nserver = " + serverUri.toUtf8() + "\n") < 0)
+            return fail(QStringLiteral("cannot write the settings file: ") +
+                        settings.errorString());
+        return true;
+    }
     QProcess dbinit;
     dbinit.start(from.filePath(QStringLiteral("quil-dbinit")),
                  {dir.path(), QStringLiteral("--admin-password"), QStringLiteral("e2e-admin")});
@@ -58,6 +66,9 @@ bool InstalledProgram::start(const QString& display) {
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    // The user's own settings and data stay out of the run; the seat's outbox lies here.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(dir.path());
     // Into a file: a pipe that nobody reads while the steps run could fill and stop the program.

@@ -18,6 +18,9 @@ public:
 
     // False, with error() set, when the folder cannot be made ready.
     bool install();
+    // A training room's seat: a settings file beside the program names the server (whose
+    // tables are ready), and the file is not made.
+    void useServer(const QString& uri) { serverUri = uri; }
     bool start(const QString& display);
     // Waits for the program to end by itself.
     bool waitForEnd(int timeoutMs);
@@ -36,6 +39,7 @@ private:
     bool fail(const QString& text);
 
     QString bin;
+    QString serverUri;
     QTemporaryDir dir;
     QProcess process;
     QString lastError;

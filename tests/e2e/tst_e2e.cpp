@@ -4,10 +4,13 @@
 // run stored are read back. Each step leaves a screenshot in the build folder (e2e-screens/).
 //
 // The steps run in order and build on one another; once one fails, the later ones are skipped.
+// With QUIL_TEST_STORE=server, the program is a training room's seat: a settings file beside
+// it names a PostgreSQL server of the test's own, and the rows are read back from there.
 #include "Desktop.h"
 #include "InstalledProgram.h"
 #include "VirtualScreen.h"
 #include "support/Rows.h"
+#include "support/TestStore.h"
 
 #include <QDir>
 #include <QTest>
@@ -87,6 +90,12 @@ void EndToEnd::initTestCase() {
         screens.remove(old);
 
     program = std::make_unique<e2e::InstalledProgram>(qEnvironmentVariable("QUIL_BIN_DIR"));
+    if (quiltest::onServer()) {
+        QString error;
+        QVERIFY2(quiltest::makeServerTables(QStringLiteral("e2e-admin"), &error),
+                 qPrintable(error));
+        program->useServer(quiltest::serverUri(&error));
+    }
     QVERIFY2(program->install(), qPrintable(program->error()));
     screen = std::make_unique<e2e::VirtualScreen>();
     QVERIFY2(screen->start(QDir(program->folder()).filePath(QStringLiteral("xvfb.log")), 20000),

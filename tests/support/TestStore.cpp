@@ -148,6 +148,11 @@ QString serverUri(QString* error) {
     return shared().server->uri(kDatabase);
 }
 
+bool makeServerTables(const QString& adminPassword, QString* error) {
+    const QString uri = serverUri(error);
+    return !uri.isEmpty() && makeTables(uri, adminPassword, error);
+}
+
 PgServer* testServer() {
     QString error;
     return prepare(&error) ? shared().server.get() : nullptr;

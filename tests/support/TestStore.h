@@ -21,6 +21,8 @@ class PgServer* testServer();
 // makes the server the program's store for one test case, with the seat's outbox in folder.
 // False with *error.
 bool useServer(const QString& folder, const QString& adminPassword, QString* error);
+// On the server: the four tables made afresh, for a program of its own to use.
+bool makeServerTables(const QString& adminPassword, QString* error);
 // The test case's end: the program goes back to the file.
 void leaveServer();
 
