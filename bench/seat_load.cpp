@@ -6,6 +6,7 @@
 #include "core/ConnectionString.h"
 #include "store/DataControl.h"
 #include "store/ServerStore.h"
+#include "support/SeatRows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,21 +16,8 @@
 
 namespace {
 
-// As long as the window waits for the server before it tells the agent the row is kept.
+// How long a seat looks for its row on the server, within the second before its next one.
 constexpr auto kDeliveryWait = std::chrono::milliseconds(900);
-
-bool storeOne(store::DataControl& results, const QString& tag, int k) {
-    store::RecordSet* rows = results.Recordset();
-    rows->AddNew();
-    const std::pair<const char*, QString> fields[] = {
-        {"Date", QStringLiteral("12/10/2026")}, {"Name", tag},
-        {"Test", QStringLiteral("Numeric")},    {"Time", QString::number(k)},
-        {"Errors", QStringLiteral("1")},        {"Accuracy", QStringLiteral("96.2")},
-        {"Keystroke", QStringLiteral("80")}};
-    for (const auto& [name, value] : fields)
-        rows->setValue(QLatin1String(name), value);
-    return rows->Update();
-}
 
 } // namespace
 
@@ -40,15 +28,9 @@ int main(int argc, char* argv[]) {
         std::fputs("usage: quil-seat-load URI FOLDER TAG SECONDS\n", stderr);
         return 1;
     }
-    QString error;
-    const std::optional<store::ServerUri> uri = store::parseServerUri(args[1], &error);
-    if (!uri) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    store::ServerStore* server = quiltest::useSeatServer(args[1], args[2]);
+    if (!server)
         return 1;
-    }
-    store::chooseServer(std::make_unique<store::ServerStore>(
-        *uri, QDir(args[2]).filePath(QStringLiteral("outbox.sqlite"))));
-    store::ServerStore* server = store::chosenServer();
     store::DataControl results;
     results.setRecordSource(QStringLiteral("Select * from tblRem"));
 
@@ -62,11 +44,12 @@ int main(int argc, char* argv[]) {
             QThread::msleep(quint64(due - clock.elapsed()));
         QElapsedTimer storing;
         storing.start();
-        if (!storeOne(results, args[3], k)) {
+        if (!quiltest::addNumberedResult(results, args[3], k)) {
             std::fprintf(stderr, "%s\n", qPrintable(results.Recordset()->error()));
             return 2;
         }
         const double kept = double(storing.nsecsElapsed()) / 1e6;
+        QString error;
         std::printf("backlog %d\n", server->outbox().waiting(&error));
         server->sendSoon();
         const bool delivered =

@@ -6,6 +6,7 @@
 #include "core/ConnectionString.h"
 #include "store/DataControl.h"
 #include "store/ServerStore.h"
+#include "support/SeatRows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,34 +21,19 @@ int main(int argc, char* argv[]) {
         std::fputs("usage: seat_writer URI FOLDER TAG COUNT [PAUSE_MS]\n", stderr);
         return 1;
     }
-    QString error;
-    const std::optional<store::ServerUri> uri = store::parseServerUri(args[1], &error);
-    if (!uri) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
     const QString tag = args[3];
     const int count = args[4].toInt();
     const int pauseMs = args.size() > 5 ? args[5].toInt() : 0;
-    store::chooseServer(std::make_unique<store::ServerStore>(
-        *uri, QDir(args[2]).filePath(QStringLiteral("outbox.sqlite"))));
-    store::ServerStore* server = store::chosenServer();
+    store::ServerStore* server = quiltest::useSeatServer(args[1], args[2]);
+    if (!server)
+        return 1;
 
     store::DataControl results;
     results.setConnectionString(store::connectionStringA(args[2]));
     results.setRecordSource(QStringLiteral("Select * from tblRem"));
     for (int k = 0; k < count; ++k) {
-        store::RecordSet* rows = results.Recordset();
-        rows->AddNew();
-        const std::pair<const char*, QString> fields[] = {
-            {"Date", QStringLiteral("12/10/2026")}, {"Name", tag},
-            {"Test", QStringLiteral("Numeric")},    {"Time", QString::number(k)},
-            {"Errors", QStringLiteral("0")},        {"Accuracy", QStringLiteral("100")},
-            {"Keystroke", QStringLiteral("80")}};
-        for (const auto& [name, value] : fields)
-            rows->setValue(QLatin1String(name), value);
-        if (!rows->Update()) {
-            std::fprintf(stderr, "%s\n", qPrintable(rows->error()));
+        if (!quiltest::addNumberedResult(results, tag, k)) {
+            std::fprintf(stderr, "%s\n", qPrintable(results.Recordset()->error()));
             return 2;
         }
         std::printf("kept %d\n", k);

@@ -78,10 +78,28 @@ private:
     }
     // The user's settings name folder as the database's (empty: no settings file).
     void settingsFolder(const QString& folder) const;
+    // Starts the installed program without a screen and ends it 3 s later: whether it was still
+    // running then (it found what it needs), and what it said meanwhile.
+    bool runsOn(QString* said) const;
 
     QTemporaryDir destdir;
     QTemporaryDir scratch;
 };
+
+bool InstallTest::runsOn(QString* said) const {
+    QProcess program;
+    program.setProcessEnvironment(environment());
+    program.start(bin(QStringLiteral("quil-data-entry")), {QStringLiteral("--answer-boxes")});
+    if (!program.waitForStarted()) {
+        *said = program.errorString();
+        return false;
+    }
+    const bool running = !program.waitForFinished(3000);
+    program.kill();
+    program.waitForFinished();
+    *said = QString::fromLocal8Bit(program.readAllStandardError());
+    return running;
+}
 
 void InstallTest::initTestCase() {
     QVERIFY(destdir.isValid() && scratch.isValid());
@@ -223,15 +241,9 @@ void InstallTest::startsWithADatabaseOfTheInstalledTool() {
         dbinit.out.contains(QStringLiteral("Created ") + data + QStringLiteral("/dbTWRes.mdb")),
         qPrintable(dbinit.all()));
 
-    QProcess program;
-    program.setProcessEnvironment(environment());
-    program.start(bin(QStringLiteral("quil-data-entry")), {QStringLiteral("--answer-boxes")});
-    QVERIFY(program.waitForStarted());
     // Running after its load: the database was found and accepted.
-    const bool running = !program.waitForFinished(3000);
-    program.kill();
-    program.waitForFinished();
-    QVERIFY2(running, program.readAllStandardError().constData());
+    QString said;
+    QVERIFY2(runsOn(&said), qPrintable(said));
 }
 
 void InstallTest::aMissingDatabaseNamesThePlaceAndTheCommand_data() {
@@ -271,16 +283,10 @@ void InstallTest::findsTheMovieInTheShareFolder() {
     QVERIFY(QFile::rename(movie, movie + QStringLiteral(".kept")));
     QCOMPARE(::mkfifo(QFile::encodeName(movie).constData(), 0600), 0);
 
-    QProcess program;
-    program.setProcessEnvironment(environment());
-    program.start(bin(QStringLiteral("quil-data-entry")), {QStringLiteral("--answer-boxes")});
-    QVERIFY(program.waitForStarted());
-    const bool running = !program.waitForFinished(3000);
-    program.kill();
-    program.waitForFinished();
+    QString said;
+    const bool running = runsOn(&said);
     QFile::remove(movie);
     QFile::rename(movie + QStringLiteral(".kept"), movie);
-    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
     QVERIFY2(running && said.contains(movie + QStringLiteral(" cannot be played: it is a FIFO")),
              qPrintable(said));
 }

@@ -269,7 +269,10 @@ bool PgServer::waitUntilAccepting(int ms) {
         if (ready.waitForFinished(5000) && ready.exitStatus() == QProcess::NormalExit &&
             ready.exitCode() == 0)
             return true;
-        QThread::msleep(50);
+        // Waiting on the server itself sees at once that it ended (a failed start), which its
+        // state alone would tell only once the event loop ran.
+        if (server->waitForFinished(50))
+            return false;
     }
     return false;
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace store {
+class DataControl;
+class ServerStore;
+} // namespace store
+
+namespace quiltest {
+
+// Adds the k-th result row of a seat that stores numbered rows (the fault tests' and the
+// load benchmark's): Name is the seat's tag and Time the number, as large as a real row.
+bool addNumberedResult(store::DataControl& results, const QString& tag, int k);
+
+// Makes the server the URI names the seat's store, with its outbox in folder; nullptr (and the
+// reason on standard error) when the URI is none.
+store::ServerStore* useSeatServer(const QString& uri, const QString& folder);
+
+} // namespace quiltest
