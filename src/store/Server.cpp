@@ -62,14 +62,6 @@ bool openServer(const QString& connectionName, const ServerUri& server, QString*
     return false;
 }
 
-bool reachServer(const ServerUri& server, QString* error) {
-    const QString name = sqlite::uniqueConnectionName(QStringLiteral("server-check"));
-    const bool reached = openServer(name, server, error);
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
-    return reached;
-}
-
 QString serverErrorText(const QSqlError& error) {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     QStringList lines;

@@ -27,9 +27,6 @@ void configureServer(QSqlDatabase& db, const ServerUri& server);
 // the engine's own words would not tell; the connection is then left closed.
 bool openServer(const QString& connectionName, const ServerUri& server, QString* error);
 
-// Opens a connection to the server and closes it again; false with the reason as openServer.
-bool reachServer(const ServerUri& server, QString* error);
-
 // The engine's words for an error on a server connection, blank lines and tabs dropped.
 QString serverErrorText(const QSqlError& error);
 

@@ -118,11 +118,6 @@ bool ServerThread::taken(const std::shared_ptr<Ticket>& ticket) const {
     return ticket->taken;
 }
 
-bool ServerThread::stalled() const {
-    std::lock_guard lock(state->mutex);
-    return state->late != nullptr;
-}
-
 void ServerThread::State::loop() {
     for (;;) {
         std::shared_ptr<Ticket> ticket;

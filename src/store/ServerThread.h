@@ -38,9 +38,6 @@ public:
     // is run once more on a new connection when it may be (a read, say).
     Outcome run(Job job, std::chrono::milliseconds bound, Retry retry = Retry::Never);
 
-    // Whether a job that ran out of time is still under way.
-    bool stalled() const;
-
     // A job given without waiting: it runs after those given before it. done, when given, is
     // told the outcome on the thread once the job ran, or could not run for want of a
     // connection.
