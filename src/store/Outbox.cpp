@@ -1,5 +1,6 @@
 #include "store/Outbox.h"
 
+#include "platform/RaisedIds.h"
 #include "store/Outcome.h"
 #include "store/Schema.h"
 #include "store/Server.h"
@@ -14,6 +15,8 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUuid>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace store {
 namespace {
@@ -60,8 +63,18 @@ QString serverInsert(const QString& table, const QStringList& names) {
 } // namespace
 
 QString Outbox::defaultPath() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-        .filePath(kFolderName + QLatin1Char('/') + kFileName);
+    // Installed setgid, the program writes with its group's rights: the caller's environment
+    // does not choose where, only their home folder as the system knows it does.
+    QString dataHome;
+    if (platform::runsWithRaisedIds()) {
+        const passwd* user = ::getpwuid(::getuid());
+        dataHome = user && user->pw_dir ? QFile::decodeName(user->pw_dir) +
+                                              QStringLiteral("/.local/share")
+                                        : QString();
+    } else {
+        dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    }
+    return QDir(dataHome).filePath(kFolderName + QLatin1Char('/') + kFileName);
 }
 
 bool openOutbox(const QString& connectionName, const QString& path, QString* error) {

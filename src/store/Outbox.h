@@ -15,7 +15,8 @@ namespace store {
 // never stored twice. Rows are kept for the server they were meant for and sent only there.
 class Outbox {
 public:
-    // $XDG_DATA_HOME/quil-data-entry/outbox.sqlite (by default under ~/.local/share).
+    // $XDG_DATA_HOME/quil-data-entry/outbox.sqlite (by default under ~/.local/share); with
+    // raised ids always under the user's own home folder's .local/share.
     static QString defaultPath();
 
     // server: the server the rows are for, as displayText names it.
