@@ -123,8 +123,8 @@ std::optional<Request> request(const QCommandLineParser& parser, const Options& 
     made.folder = parser.positionalArguments().value(0);
     made.filter.agent = parser.value(options.agent);
     made.filter.test = parser.value(options.test);
-    for (const auto& [option, day] : {std::pair{&options.from, &made.filter.from},
-                                      std::pair{&options.to, &made.filter.to}}) {
+    for (const auto& [option, day] :
+         {std::pair{&options.from, &made.filter.from}, std::pair{&options.to, &made.filter.to}}) {
         if (!parser.isSet(*option))
             continue;
         *day = platform::readDateText(parser.value(*option));
@@ -169,8 +169,7 @@ int write(const Request& asked, bool replace) {
         rows = content.results;
     } else {
         report::Exported exported;
-        if (!report::exportCsv(store.source->access(), asked.filter, asked.file, &exported,
-                               &error))
+        if (!report::exportCsv(store.source->access(), asked.filter, asked.file, &exported, &error))
             return failure(error);
         unreadable = exported.unreadable;
         rows = exported.rows;

@@ -140,9 +140,11 @@ void frmEntry::createMenus() {
     new_ = menuItem(menuList, "new", QStringLiteral("New Agent"));
     sa = menuItem(menuList, "sa", QStringLiteral("Swich Agent"));
     sssss = menuItem(menuList, "sssss", QStringLiteral("System Usage Menu"));
-    progress = menuItem(menuList, "progress", QStringLiteral("Progress"));
     exit = menuItem(menuList, "exit", QStringLiteral("Exit"));
-    // Only for an agent signed in.
+    // Added below the system's items, which keep their places (and their keys: Down four
+    // times is Exit); only for an agent signed in.
+    menuList->addSeparator();
+    progress = menuItem(menuList, "progress", QStringLiteral("Progress"));
     connect(menuList, &QMenu::aboutToShow, this,
             [this] { progress->setEnabled(!Label21->text().isEmpty()); });
 

@@ -85,11 +85,11 @@ void frmReports::createControls() {
     filters->setColumnStretch(3, 1);
 
     summary = named(new QTableWidget(0, 9, this), "summary");
-    summary->setHorizontalHeaderLabels(
-        {QStringLiteral("Agent"), QStringLiteral("Test"), QStringLiteral("Results"),
-         QStringLiteral("Best accuracy"), QStringLiteral("Average accuracy"),
-         QStringLiteral("Best KPH"), QStringLiteral("Average KPH"), QStringLiteral("From"),
-         QStringLiteral("To")});
+    summary->setHorizontalHeaderLabels({QStringLiteral("Agent"), QStringLiteral("Test"),
+                                        QStringLiteral("Results"), QStringLiteral("Best accuracy"),
+                                        QStringLiteral("Average accuracy"),
+                                        QStringLiteral("Best KPH"), QStringLiteral("Average KPH"),
+                                        QStringLiteral("From"), QStringLiteral("To")});
     summary->setEditTriggers(QAbstractItemView::NoEditTriggers);
     summary->setSelectionBehavior(QAbstractItemView::SelectRows);
     summary->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -103,7 +103,8 @@ void frmReports::createControls() {
     unreadable->setMaximumHeight(60);
     unreadable->hide();
 
-    pagePerAgent = named(new QRadioButton(QStringLiteral("A page per a&gent"), this), "pagePerAgent");
+    pagePerAgent =
+        named(new QRadioButton(QStringLiteral("A page per a&gent"), this), "pagePerAgent");
     summaryPage = named(new QRadioButton(QStringLiteral("One summary pag&e"), this), "summaryPage");
     pagePerAgent->setChecked(true);
     exportCsv = records::grayButton(this, "exportCsv", QStringLiteral("Export &CSV..."), {});
@@ -167,7 +168,8 @@ void frmReports::describeControls() {
          QStringLiteral("The report is one page for every agent")},
         {exportCsv, QStringLiteral("Export CSV"),
          QStringLiteral("Writes the results chosen to a file for spreadsheets")},
-        {reportPdf, QStringLiteral("Report PDF"), QStringLiteral("Writes the report to a PDF file")},
+        {reportPdf, QStringLiteral("Report PDF"),
+         QStringLiteral("Writes the report to a PDF file")},
         {print, QStringLiteral("Print"), QStringLiteral("Prints the report after a preview")},
         {progress, QStringLiteral("Progress"),
          QStringLiteral("Shows the chosen agent's progress as a chart")},

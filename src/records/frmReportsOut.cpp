@@ -74,15 +74,15 @@ void frmReports::exportCsv_Click() {
         return fail(QStringLiteral("The results were not exported; %1 is as it was.").arg(path),
                     error);
     if (exported.cancelled)
-        return ui::messageBox(ui::Icon::Information,
-                              QStringLiteral("The export was cancelled; %1 is as it was.").arg(path),
-                              kTitle, this);
-    ui::messageBox(ui::Icon::Information,
-                   withUnreadable(QStringLiteral("%1 results were written to %2.")
-                                      .arg(exported.rows)
-                                      .arg(path),
-                                  exported.unreadable),
-                   kTitle, this);
+        return ui::messageBox(
+            ui::Icon::Information,
+            QStringLiteral("The export was cancelled; %1 is as it was.").arg(path), kTitle, this);
+    ui::messageBox(
+        ui::Icon::Information,
+        withUnreadable(
+            QStringLiteral("%1 results were written to %2.").arg(exported.rows).arg(path),
+            exported.unreadable),
+        kTitle, this);
 }
 
 void frmReports::reportPdf_Click() {
@@ -98,7 +98,8 @@ void frmReports::reportPdf_Click() {
         return;
     QString error;
     if (!report::writePdf(path, content, layout(), &error))
-        return fail(QStringLiteral("The report was not written; %1 is as it was.").arg(path), error);
+        return fail(QStringLiteral("The report was not written; %1 is as it was.").arg(path),
+                    error);
     ui::messageBox(ui::Icon::Information,
                    withUnreadable(QStringLiteral("The report of %1 results was written to %2.")
                                       .arg(content.results)

@@ -20,11 +20,11 @@ QString numberField(const QString& text) {
 } // namespace
 
 QStringList csvHeader() {
-    return {QStringLiteral("Date"),         QStringLiteral("Time"),
-            QStringLiteral("Agent"),        QStringLiteral("Test"),
-            QStringLiteral("Errors"),       QStringLiteral("Accuracy"),
-            QStringLiteral("Keystrokes"),   QStringLiteral("Seconds used"),
-            QStringLiteral("Gross KPH"),    QStringLiteral("Net KPH")};
+    return {QStringLiteral("Date"),       QStringLiteral("Time"),
+            QStringLiteral("Agent"),      QStringLiteral("Test"),
+            QStringLiteral("Errors"),     QStringLiteral("Accuracy"),
+            QStringLiteral("Keystrokes"), QStringLiteral("Seconds used"),
+            QStringLiteral("Gross KPH"),  QStringLiteral("Net KPH")};
 }
 
 QStringList csvFields(const Row& row) {
@@ -41,8 +41,8 @@ QStringList csvFields(const Row& row) {
             exam::wholeText(row.speed.net)};
 }
 
-bool exportCsv(store::Access& access, const Filter& filter, const QString& path,
-               Exported* exported, QString* error, const std::function<bool(qint64)>& progress) {
+bool exportCsv(store::Access& access, const Filter& filter, const QString& path, Exported* exported,
+               QString* error, const std::function<bool(qint64)>& progress) {
     *exported = Exported{};
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -69,8 +69,7 @@ bool exportCsv(store::Access& access, const Filter& filter, const QString& path,
         file.cancelWriting();
         if (exported->cancelled)
             return true;
-        *error = outcome.ok ? QStringLiteral("%1 cannot be written: %2").arg(path, reason)
-                            : reason;
+        *error = outcome.ok ? QStringLiteral("%1 cannot be written: %2").arg(path, reason) : reason;
         return false;
     }
     if (!file.commit()) {

@@ -28,8 +28,7 @@ struct Exported {
 // is replaced at once when all is written, never before: a write that fails or is cancelled
 // leaves what was at path (or nothing) as it was. progress is told the rows written so far
 // now and then, and cancels the export by returning false. False with *error on failure.
-bool exportCsv(store::Access& access, const Filter& filter, const QString& path,
-               Exported* exported, QString* error,
-               const std::function<bool(qint64 rows)>& progress = {});
+bool exportCsv(store::Access& access, const Filter& filter, const QString& path, Exported* exported,
+               QString* error, const std::function<bool(qint64 rows)>& progress = {});
 
 } // namespace report

@@ -95,7 +95,8 @@ void agentPages(ReportPainter& page, const ReportContent& content) {
         for (const TestSummary& summary : content.summaries)
             if (summary.agent == agent.agent)
                 tests << perTestCells(summary, false);
-        page.table(perTestColumns(false), tests, agent.agent + QStringLiteral(", per test (continued)"));
+        page.table(perTestColumns(false), tests,
+                   agent.agent + QStringLiteral(", per test (continued)"));
         page.gap(4);
         page.line(QStringLiteral("Results (%1)").arg(agent.rows.size()), 10, true);
         QList<QStringList> rows;
@@ -109,10 +110,11 @@ void agentPages(ReportPainter& page, const ReportContent& content) {
 
 void summaryPage(ReportPainter& page, const ReportContent& content) {
     heading(page, content,
-            QStringLiteral("Agents: ") + orAll(content.filter.agent, QStringLiteral("every agent")));
-    page.line(QStringLiteral("Best and average per agent and test (%1 results)")
-                  .arg(content.results),
-              10, true);
+            QStringLiteral("Agents: ") +
+                orAll(content.filter.agent, QStringLiteral("every agent")));
+    page.line(
+        QStringLiteral("Best and average per agent and test (%1 results)").arg(content.results), 10,
+        true);
     QList<QStringList> rows;
     for (const TestSummary& summary : content.summaries)
         rows << perTestCells(summary, true);

@@ -75,8 +75,7 @@ void ReportPainter::line(const QString& text, double points, bool bold) {
     setFont(points, bold);
     const double height = QFontMetricsF(painter.font(), &device).height() * 1.3;
     ensureRoom(height);
-    painter.drawText(QRectF(0, y, device.width(), height), Qt::AlignLeft | Qt::AlignVCenter,
-                     text);
+    painter.drawText(QRectF(0, y, device.width(), height), Qt::AlignLeft | Qt::AlignVCenter, text);
     y += height;
 }
 
@@ -95,8 +94,7 @@ void ReportPainter::gap(double millimetres) {
     y += mm(millimetres);
 }
 
-void ReportPainter::tableRow(const QList<Column>& columns, const QStringList& cells,
-                             bool heading) {
+void ReportPainter::tableRow(const QList<Column>& columns, const QStringList& cells, bool heading) {
     setFont(heading ? 7.5 : 8, heading);
     const QFontMetricsF metrics(painter.font(), &device);
     // A heading may take two lines; a cell keeps to one, cut with an ellipsis.
@@ -107,8 +105,7 @@ void ReportPainter::tableRow(const QList<Column>& columns, const QStringList& ce
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const double width = columns.at(i).share * device.width();
         const QRectF cell(x + mm(kCellPadMm), y, width - 2 * mm(kCellPadMm), height);
-        const int align =
-            (columns.at(i).right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const int align = (columns.at(i).right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         if (heading)
             painter.drawText(cell, align | Qt::TextWordWrap, cells.value(i));
         else

@@ -26,9 +26,9 @@ QString Unreadable::text() const {
         names << QStringLiteral("result %1 (%2, %3): \"%4\"")
                      .arg(row.key)
                      .arg(row.agent, row.test, row.date);
-    QString text = count == 1 ? QStringLiteral("1 result has a date that cannot be read")
-                              : QStringLiteral("%1 results have a date that cannot be read")
-                                    .arg(count);
+    QString text = count == 1
+                       ? QStringLiteral("1 result has a date that cannot be read")
+                       : QStringLiteral("%1 results have a date that cannot be read").arg(count);
     text += leftOut ? QStringLiteral(" and is left out of the period: ")
                     : QStringLiteral(" and is shown with it as stored: ");
     if (count > 1)

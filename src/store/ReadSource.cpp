@@ -79,8 +79,9 @@ std::unique_ptr<ReadSource> ReadSource::file(const QString& filePath, QString* e
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         // mode=ro: a missing file is never made, and the file is never written.
-        db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                           QStringLiteral("?mode=ro"));
+        db.setDatabaseName(
+            QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            QStringLiteral("?mode=ro"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             *error = QStringLiteral("%1: %2").arg(info.absoluteFilePath(),
@@ -90,8 +91,8 @@ std::unique_ptr<ReadSource> ReadSource::file(const QString& filePath, QString* e
             return nullptr;
         }
     }
-    return std::unique_ptr<ReadSource>(new ReadSource(
-        std::make_shared<OnConnection>(name, false), name, info.absoluteFilePath()));
+    return std::unique_ptr<ReadSource>(
+        new ReadSource(std::make_shared<OnConnection>(name, false), name, info.absoluteFilePath()));
 }
 
 std::unique_ptr<ReadSource> ReadSource::server(const ServerUri& server, QString* error) {

@@ -11,9 +11,9 @@
 namespace store {
 namespace {
 
-const QStringList kSystemColumns{QStringLiteral("Date"),   QStringLiteral("Time"),
-                                 QStringLiteral("Name"),   QStringLiteral("Test"),
-                                 QStringLiteral("Errors"), QStringLiteral("Accuracy"),
+const QStringList kSystemColumns{QStringLiteral("Date"),     QStringLiteral("Time"),
+                                 QStringLiteral("Name"),     QStringLiteral("Test"),
+                                 QStringLiteral("Errors"),   QStringLiteral("Accuracy"),
                                  QStringLiteral("Keystroke")};
 
 // The table's own spelling of each wanted column, or empty where it has none.
@@ -49,8 +49,7 @@ Outcome readResults(Access& access, const ResultSelection& selection,
         if (system.at(i).isEmpty())
             return Outcome::failed(QStringLiteral("the table %1 has no column %2")
                                        .arg(kResultTable, kSystemColumns.at(i)));
-    const QStringList measures =
-        spelled({kMillisecondsColumn, kNetKeystrokesColumn}, present);
+    const QStringList measures = spelled({kMillisecondsColumn, kNetKeystrokesColumn}, present);
     QStringList read = system;
     for (const QString& measure : measures)
         if (!measure.isEmpty())
@@ -72,17 +71,17 @@ Outcome readResults(Access& access, const ResultSelection& selection,
     qint64 after = -1;
     for (;;) {
         QList<statements::KeyedRow> page;
-        const Outcome outcome =
-            statements::rows(access, kResultTable, read, QStringLiteral("{key} > ?") + filter,
-                             QVariantList{after} + filterValues, Qt::AscendingOrder, pageRows,
-                             &page);
+        const Outcome outcome = statements::rows(
+            access, kResultTable, read, QStringLiteral("{key} > ?") + filter,
+            QVariantList{after} + filterValues, Qt::AscendingOrder, pageRows, &page);
         if (!outcome.ok)
             return outcome;
         for (const statements::KeyedRow& keyed : std::as_const(page)) {
             const QSqlRecord& r = keyed.record;
-            const ResultRow row{keyed.key,      text(r, 0),         text(r, 1), text(r, 2),
-                                text(r, 3),     text(r, 4),         text(r, 5), text(r, 6),
-                                text(r, milliseconds), text(r, right)};
+            const ResultRow row{keyed.key,     text(r, 0), text(r, 1),
+                                text(r, 2),    text(r, 3), text(r, 4),
+                                text(r, 5),    text(r, 6), text(r, milliseconds),
+                                text(r, right)};
             if (!take(row))
                 return {};
             after = keyed.key;

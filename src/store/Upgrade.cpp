@@ -22,8 +22,7 @@ bool run(QSqlQuery& query, const QString& sql, QString* error) {
 }
 
 // The later columns the file lacks, as "table.column", and the statements that add them.
-bool missingColumns(QSqlQuery& query, QStringList* names, QStringList* statements,
-                    QString* error) {
+bool missingColumns(QSqlQuery& query, QStringList* names, QStringList* statements, QString* error) {
     for (const TableSchema& table : schema()) {
         if (table.laterColumns.isEmpty())
             continue;

@@ -22,21 +22,35 @@ void DateTextTest::storedDatesAreRead_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("day");
-    QTest::newRow("no locale") << "C" << "28 Sep 2026" << QDate(2026, 9, 28);
-    QTest::newRow("US") << "en_US" << "9/28/2026" << QDate(2026, 9, 28);
+    QTest::newRow("no locale") << "C"
+                               << "28 Sep 2026" << QDate(2026, 9, 28);
+    QTest::newRow("US") << "en_US"
+                        << "9/28/2026" << QDate(2026, 9, 28);
     // The reader's locale decides an ambiguous text.
-    QTest::newRow("UK reads day first") << "en_GB" << "12/10/2026" << QDate(2026, 10, 12);
-    QTest::newRow("no locale reads month first") << "C" << "12/10/2026" << QDate(2026, 12, 10);
-    QTest::newRow("German") << "de_DE" << "28.09.2026" << QDate(2026, 9, 28);
-    QTest::newRow("Japanese") << "ja_JP" << "2026/09/28" << QDate(2026, 9, 28);
-    QTest::newRow("ISO anywhere") << "de_DE" << "2026-09-28" << QDate(2026, 9, 28);
-    QTest::newRow("short form anywhere") << "fr_FR" << "28 Sep 2026" << QDate(2026, 9, 28);
-    QTest::newRow("blanks around") << "C" << " 28 Sep 2026 " << QDate(2026, 9, 28);
-    QTest::newRow("no such day") << "C" << "31 Feb 2026" << QDate();
-    QTest::newRow("month 13") << "en_US" << "13/28/2026" << QDate();
-    QTest::newRow("words") << "C" << "yesterday" << QDate();
-    QTest::newRow("empty") << "C" << "" << QDate();
-    QTest::newRow("trailing text") << "C" << "28 Sep 2026 x" << QDate();
+    QTest::newRow("UK reads day first") << "en_GB"
+                                        << "12/10/2026" << QDate(2026, 10, 12);
+    QTest::newRow("no locale reads month first") << "C"
+                                                 << "12/10/2026" << QDate(2026, 12, 10);
+    QTest::newRow("German") << "de_DE"
+                            << "28.09.2026" << QDate(2026, 9, 28);
+    QTest::newRow("Japanese") << "ja_JP"
+                              << "2026/09/28" << QDate(2026, 9, 28);
+    QTest::newRow("ISO anywhere") << "de_DE"
+                                  << "2026-09-28" << QDate(2026, 9, 28);
+    QTest::newRow("short form anywhere") << "fr_FR"
+                                         << "28 Sep 2026" << QDate(2026, 9, 28);
+    QTest::newRow("blanks around") << "C"
+                                   << " 28 Sep 2026 " << QDate(2026, 9, 28);
+    QTest::newRow("no such day") << "C"
+                                 << "31 Feb 2026" << QDate();
+    QTest::newRow("month 13") << "en_US"
+                              << "13/28/2026" << QDate();
+    QTest::newRow("words") << "C"
+                           << "yesterday" << QDate();
+    QTest::newRow("empty") << "C"
+                           << "" << QDate();
+    QTest::newRow("trailing text") << "C"
+                                   << "28 Sep 2026 x" << QDate();
 }
 
 void DateTextTest::storedDatesAreRead() {

@@ -23,23 +23,51 @@ void SpeedTest::speedFromTheStoredTexts_data() {
     QTest::addColumn<qint64>("net");
 
     // 80 keystrokes in 25 s: 80 / 25 x 3600.
-    QTest::newRow("numeric, time's up") << "80" << "76" << "25000" << 11520LL << 10944LL;
-    QTest::newRow("done early") << "80" << "80" << "20000" << 14400LL << 14400LL;
+    QTest::newRow("numeric, time's up") << "80"
+                                        << "76"
+                                        << "25000" << 11520LL << 10944LL;
+    QTest::newRow("done early") << "80"
+                                << "80"
+                                << "20000" << 14400LL << 14400LL;
     // 3,600,000 / 7 = 514285.71...: rounded to the nearest whole number.
-    QTest::newRow("rounded") << "1" << "0" << "7" << 514286LL << 0LL;
-    QTest::newRow("half rounds up") << "1" << "1" << "2400000" << 2LL << 2LL;
+    QTest::newRow("rounded") << "1"
+                             << "0"
+                             << "7" << 514286LL << 0LL;
+    QTest::newRow("half rounds up") << "1"
+                                    << "1"
+                                    << "2400000" << 2LL << 2LL;
     // The word tests' keystrokes start at a record's base and may be fractional text.
-    QTest::newRow("fractional count") << "100.5" << "90" << "35000" << 10337LL << 9257LL;
-    QTest::newRow("nothing typed") << "0" << "0" << "35000" << 0LL << 0LL;
-    QTest::newRow("blanks around") << " 80 " << " 76" << "25000 " << 11520LL << 10944LL;
+    QTest::newRow("fractional count") << "100.5"
+                                      << "90"
+                                      << "35000" << 10337LL << 9257LL;
+    QTest::newRow("nothing typed") << "0"
+                                   << "0"
+                                   << "35000" << 0LL << 0LL;
+    QTest::newRow("blanks around") << " 80 "
+                                   << " 76"
+                                   << "25000 " << 11520LL << 10944LL;
     // A row stored before the time was kept, or an odd row, has no speed.
-    QTest::newRow("no time") << "80" << "76" << "" << -1LL << -1LL;
-    QTest::newRow("zero time") << "80" << "76" << "0" << -1LL << -1LL;
-    QTest::newRow("negative time") << "80" << "76" << "-5" << -1LL << -1LL;
-    QTest::newRow("time not whole") << "80" << "76" << "2.5e4" << -1LL << -1LL;
-    QTest::newRow("no right characters") << "80" << "" << "25000" << 11520LL << -1LL;
-    QTest::newRow("keystrokes not a number") << "eighty" << "76" << "25000" << -1LL << 10944LL;
-    QTest::newRow("negative keystrokes") << "-80" << "76" << "25000" << -1LL << 10944LL;
+    QTest::newRow("no time") << "80"
+                             << "76"
+                             << "" << -1LL << -1LL;
+    QTest::newRow("zero time") << "80"
+                               << "76"
+                               << "0" << -1LL << -1LL;
+    QTest::newRow("negative time") << "80"
+                                   << "76"
+                                   << "-5" << -1LL << -1LL;
+    QTest::newRow("time not whole") << "80"
+                                    << "76"
+                                    << "2.5e4" << -1LL << -1LL;
+    QTest::newRow("no right characters") << "80"
+                                         << ""
+                                         << "25000" << 11520LL << -1LL;
+    QTest::newRow("keystrokes not a number") << "eighty"
+                                             << "76"
+                                             << "25000" << -1LL << 10944LL;
+    QTest::newRow("negative keystrokes") << "-80"
+                                         << "76"
+                                         << "25000" << -1LL << 10944LL;
 }
 
 void SpeedTest::speedFromTheStoredTexts() {

@@ -49,6 +49,7 @@ private slots:
     void countdownScoresAtZero();
     void timeUsedIsKeptBesideTheRow_data();
     void timeUsedIsKeptBesideTheRow();
+    void aFileMadeBeforeTheMeasuresStoresTheRowWithoutThem();
     void doneWithAnEmptyRequiredFieldShowsTheNotice();
     void keypadDigitsAndEnterWorkLikeTheMainKeys();
     void fieldsAdvanceAtTheirLimit();
@@ -301,6 +302,34 @@ void NumericTest::timeUsedIsKeptBesideTheRow() {
     // The summary box and the system's columns are as they were.
     QCOMPARE(seams->boxes[1].text.split(QStringLiteral("\r\n")).size(), 11);
     QCOMPARE(quiltest::rows(seams->databasePath(), QStringLiteral("tblRem")).at(0).size(), 7);
+}
+
+void NumericTest::aFileMadeBeforeTheMeasuresStoresTheRowWithoutThem() {
+    if (quiltest::onServer())
+        QSKIP("a server is made with the measures");
+    main.reset();
+    quiltest::Seams older;
+    older.createDatabase();
+    for (const char* column : {"Milliseconds", "NetKeystrokes"})
+        quiltest::execute(
+            older.databasePath(),
+            QStringLiteral("ALTER TABLE tblRem DROP COLUMN %1").arg(QLatin1String(column)));
+    frmEntry loaded;
+    loaded.Form_Load();
+    loaded.Timer1->stop();
+    loaded.show();
+    QApplication::setActiveWindow(&loaded);
+    QVERIFY(QTest::qWaitForWindowActive(&loaded));
+    older.random->values = {0.5 / 7};
+    loaded.number->trigger();
+    quiltest::MainWindow::type(loaded.numericFields, kSet0);
+    older.clock.elapsed += 20'000;
+    loaded.Command1->click();
+    QCOMPARE(older.boxes.size(), 2);
+    QCOMPARE(older.endCodes, QList<int>{});
+    const auto stored = quiltest::rows(older.databasePath(), QStringLiteral("tblRem"));
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0].mid(3), (QStringList{"Numeric", "0", "100", "80"}));
 }
 
 void NumericTest::doneWithAnEmptyRequiredFieldShowsTheNotice() {

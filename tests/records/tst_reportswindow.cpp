@@ -61,9 +61,8 @@ QStringList pointsOf(QChart* chart) {
         const auto* line = qobject_cast<QXYSeries*>(series);
         for (const QPointF& p : line->points())
             texts << QStringLiteral("%1: %2 %3")
-                         .arg(series->name(),
-                              QDateTime::fromMSecsSinceEpoch(qint64(p.x()))
-                                  .toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                         .arg(series->name(), QDateTime::fromMSecsSinceEpoch(qint64(p.x()))
+                                                  .toString(QStringLiteral("yyyy-MM-dd HH:mm")))
                          .arg(p.y());
     }
     return texts;
@@ -186,8 +185,8 @@ void ReportsWindowTest::showsTheSummaryOfTheResultsChosen() {
     // Agent, test, results, best and average accuracy, best and average KPH, first, last day.
     QCOMPARE(row(0), (QStringList{"Ann", "Numeric", "2", "97.5", "96.3", "11700", "11610",
                                   "1 Oct 2026", "2 Oct 2026"}));
-    QCOMPARE(row(1), (QStringList{"Ann", "alpha", "1", "100", "100", "15600", "15600",
-                                  "2 Oct 2026", "2 Oct 2026"}));
+    QCOMPARE(row(1), (QStringList{"Ann", "alpha", "1", "100", "100", "15600", "15600", "2 Oct 2026",
+                                  "2 Oct 2026"}));
     // Without a period a result whose date cannot be read is counted, and named.
     QVERIFY(reports->unreadable->isVisible());
     QVERIFY(reports->unreadable->toPlainText().contains(
@@ -212,14 +211,15 @@ void ReportsWindowTest::exportsCsvAndPdfToTheFilesChosen() {
     reports->test->setCurrentText(QStringLiteral("Numeric"));
     reports->exportCsv->click();
     QCOMPARE(seams->boxes.size(), 1);
-    QCOMPARE(seams->boxes[0].text,
-             QStringLiteral("3 results were written to %1.").arg(csv));
+    QCOMPARE(seams->boxes[0].text, QStringLiteral("3 results were written to %1.").arg(csv));
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.size(), 5); // the header, three rows, and the end after the last CR LF
-    QCOMPARE(lines[1], QByteArray("2026-10-01,09:00:00,Ann,Numeric,1,97.5,78,24.000,11700,11400\r"));
-    QCOMPARE(lines[3], QByteArray("2026-10-03,11:00:00,\"Ben, Jr\",Numeric,0,100,80,20.000,14400,14400\r"));
+    QCOMPARE(lines[1],
+             QByteArray("2026-10-01,09:00:00,Ann,Numeric,1,97.5,78,24.000,11700,11400\r"));
+    QCOMPARE(lines[3],
+             QByteArray("2026-10-03,11:00:00,\"Ben, Jr\",Numeric,0,100,80,20.000,14400,14400\r"));
 
     reports->summaryPage->setChecked(true);
     reports->reportPdf->click();
@@ -289,19 +289,20 @@ void ReportsWindowTest::progressDrawsTheChosenAgent() {
     QVERIFY(chart && chart->isVisible());
     QVERIFY(!reports->isEnabled());
     QCOMPARE(chart->agentName->text(), QStringLiteral("Agent: Ann"));
-    QVERIFY(chart->accuracy->isVisible() && chart->speed->isVisible() && !chart->empty->isVisible());
+    QVERIFY(chart->accuracy->isVisible() && chart->speed->isVisible() &&
+            !chart->empty->isVisible());
     // One line per test, a point at each result; the best marked on its own.
     QCOMPARE(pointsOf(chart->accuracyChart()),
              (QStringList{"Numeric: 2026-10-01 09:00 97.5", "Numeric: 2026-10-02 09:00 95",
                           "alpha: 2026-10-02 10:00 100", "Best (alpha): 2026-10-02 10:00 100"}));
-    QCOMPARE(pointsOf(chart->speedChart()),
-             (QStringList{"Numeric: 2026-10-01 09:00 11700", "Numeric: 2026-10-02 09:00 11520",
-                          "alpha: 2026-10-02 10:00 15600",
-                          "Best (alpha): 2026-10-02 10:00 15600"}));
+    QCOMPARE(
+        pointsOf(chart->speedChart()),
+        (QStringList{"Numeric: 2026-10-01 09:00 11700", "Numeric: 2026-10-02 09:00 11520",
+                     "alpha: 2026-10-02 10:00 15600", "Best (alpha): 2026-10-02 10:00 15600"}));
     QVERIFY(qobject_cast<QScatterSeries*>(chart->accuracyChart()->series().last()));
     // The time axis is labelled with the days.
-    const auto* days = qobject_cast<QDateTimeAxis*>(
-        chart->accuracyChart()->axes(Qt::Horizontal).value(0));
+    const auto* days =
+        qobject_cast<QDateTimeAxis*>(chart->accuracyChart()->axes(Qt::Horizontal).value(0));
     QVERIFY(days);
     QCOMPARE(days->format(), QStringLiteral("d MMM yyyy"));
     chart->closeButton->click();
@@ -323,8 +324,9 @@ void ReportsWindowTest::progressOfTheSignedInAgentFromTheMenu() {
     QVERIFY(chart && chart->isVisible());
     QVERIFY(!main->isEnabled());
     QCOMPARE(chart->agentName->text(), QStringLiteral("Agent: Ben, Jr"));
-    QCOMPARE(pointsOf(chart->accuracyChart()),
-             (QStringList{"Numeric: 2026-10-03 11:00 100", "Best (Numeric): 2026-10-03 11:00 100"}));
+    QCOMPARE(
+        pointsOf(chart->accuracyChart()),
+        (QStringList{"Numeric: 2026-10-03 11:00 100", "Best (Numeric): 2026-10-03 11:00 100"}));
     // The result whose day cannot be read is named, not drawn.
     QVERIFY(chart->unreadable->isVisible());
     QVERIFY(chart->unreadable->text().contains(QLatin1String("31/31/2026")));

@@ -138,8 +138,7 @@ void ReportsTest::csvReadsBackAsTheRows() {
     const QString path = out.filePath(QStringLiteral("results.csv"));
     report::Exported exported;
     QString error;
-    QVERIFY2(report::exportCsv(source()->access(), {}, path, &exported, &error),
-             qPrintable(error));
+    QVERIFY2(report::exportCsv(source()->access(), {}, path, &exported, &error), qPrintable(error));
     QCOMPARE(exported.rows, 6);
 
     const QByteArray bytes = [&] {
@@ -154,8 +153,7 @@ void ReportsTest::csvReadsBackAsTheRows() {
          "Gross KPH", "Net KPH"},
         {"2026-09-28", "13:52:44", kComma, "Numeric", "1", "98.8", "80", "21.500", "13395",
          "12726"},
-        {"2026-09-29", "09:02:01", kQuotes, "alpha", "2", "91.7", "120", "35.000", "12343",
-         "9771"},
+        {"2026-09-29", "09:02:01", kQuotes, "alpha", "2", "91.7", "120", "35.000", "12343", "9771"},
         {"2026-09-30", "10:00:00", kLines, "alpha numeric", "0", "100", "150", "40.000", "13500",
          "12150"},
         {"2026-10-01", "11:11:11", kCyrillic, "Numeric", "0", "100", "80", "19.999", "14401",
@@ -172,22 +170,27 @@ void ReportsTest::filterChoosesAgentTestAndDays_data() {
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
     QTest::addColumn<QStringList>("agents"); // of the rows chosen, in key order
-    QTest::newRow("everything") << "" << "" << QDate() << QDate()
-                                << QStringList{kComma, kQuotes, kLines, kCyrillic, kChinese,
-                                               kArabic};
+    QTest::newRow("everything") << ""
+                                << "" << QDate() << QDate()
+                                << QStringList{kComma,    kQuotes,  kLines,
+                                               kCyrillic, kChinese, kArabic};
     QTest::newRow("an agent") << kQuotes << "" << QDate() << QDate() << QStringList{kQuotes};
-    QTest::newRow("a test") << "" << "Numeric" << QDate() << QDate()
+    QTest::newRow("a test") << ""
+                            << "Numeric" << QDate() << QDate()
                             << QStringList{kComma, kCyrillic, kChinese};
     // Both days are included; the days are read from the date texts, not compared as text.
-    QTest::newRow("a period") << "" << "" << QDate(2026, 9, 30) << QDate(2026, 10, 2)
+    QTest::newRow("a period") << ""
+                              << "" << QDate(2026, 9, 30) << QDate(2026, 10, 2)
                               << QStringList{kLines, kCyrillic, kChinese};
-    QTest::newRow("from a day on") << "" << "" << QDate(2026, 10, 3) << QDate()
-                                   << QStringList{kArabic};
-    QTest::newRow("up to a day") << "" << "" << QDate() << QDate(2026, 9, 28)
-                                 << QStringList{kComma};
-    QTest::newRow("all three") << "" << "Numeric" << QDate(2026, 9, 29) << QDate(2026, 12, 31)
+    QTest::newRow("from a day on") << ""
+                                   << "" << QDate(2026, 10, 3) << QDate() << QStringList{kArabic};
+    QTest::newRow("up to a day") << ""
+                                 << "" << QDate() << QDate(2026, 9, 28) << QStringList{kComma};
+    QTest::newRow("all three") << ""
+                               << "Numeric" << QDate(2026, 9, 29) << QDate(2026, 12, 31)
                                << QStringList{kCyrillic, kChinese};
-    QTest::newRow("nobody of that name") << "nobody" << "" << QDate() << QDate() << QStringList{};
+    QTest::newRow("nobody of that name") << "nobody"
+                                         << "" << QDate() << QDate() << QStringList{};
 }
 
 void ReportsTest::filterChoosesAgentTestAndDays() {
@@ -351,8 +354,8 @@ void ReportsTest::manyResultsRunOnToFurtherPages() {
                                      "NetKeystrokes) SELECT '1 Oct 2026', '1:00:00 PM', 'Ann', "
                                      "'Numeric', '0', '100', '80', '20000', '80' FROM n"));
     report::ReportContent content;
-    QVERIFY(report::collectReport(source()->access(), {}, report::Layout::PagePerAgent, &content)
-                .ok);
+    QVERIFY(
+        report::collectReport(source()->access(), {}, report::Layout::PagePerAgent, &content).ok);
     QCOMPARE(content.results, 130);
     const QString path = out.filePath(QStringLiteral("long.pdf"));
     QString error;
@@ -374,8 +377,8 @@ void ReportsTest::progressHoldsThePointsAndTheBest() {
             {"no day", "12:00:00", "Ann", "alpha", "0", "100", "130", "20000", "120"},
             {"3 Oct 2026", "not a time", "Ann", "alpha", "3", "97.5", "140", "", ""}});
     report::Progress progress;
-    const store::Outcome read = report::readProgress(source()->access(), QStringLiteral("Ann"),
-                                                     &progress);
+    const store::Outcome read =
+        report::readProgress(source()->access(), QStringLiteral("Ann"), &progress);
     QVERIFY2(read.ok, qPrintable(read.error));
     QCOMPARE(progress.results, 4);
     QCOMPARE(progress.series.size(), 2);
@@ -390,11 +393,11 @@ void ReportsTest::progressHoldsThePointsAndTheBest() {
     };
     QCOMPARE(progress.series[0].test, QStringLiteral("Numeric"));
     // In time order, not in the order stored.
-    QCOMPARE(points(progress.series[0]), (QStringList{"2026-10-01T09:00:00 97.5 11700",
-                                                      "2026-10-02T09:00:00 95 11520"}));
+    QCOMPARE(points(progress.series[0]),
+             (QStringList{"2026-10-01T09:00:00 97.5 11700", "2026-10-02T09:00:00 95 11520"}));
     QCOMPARE(progress.series[1].test, QStringLiteral("alpha"));
-    QCOMPARE(points(progress.series[1]), (QStringList{"2026-10-01T10:00:00 100 15600",
-                                                      "2026-10-03T00:00:00 97.5 -1"}));
+    QCOMPARE(points(progress.series[1]),
+             (QStringList{"2026-10-01T10:00:00 100 15600", "2026-10-03T00:00:00 97.5 -1"}));
     QCOMPARE(progress.bestAccuracyTest, QStringLiteral("alpha"));
     QCOMPARE(progress.bestAccuracy->accuracy.value_or(-1), 100.0);
     QCOMPARE(progress.bestKphTest, QStringLiteral("alpha"));
@@ -421,8 +424,7 @@ void ReportsTest::aFileMadeBeforeTheMeasuresExportsWithoutSpeed() {
     const QString path = out.filePath(QStringLiteral("old.csv"));
     report::Exported exported;
     QString error;
-    QVERIFY2(report::exportCsv(source()->access(), {}, path, &exported, &error),
-             qPrintable(error));
+    QVERIFY2(report::exportCsv(source()->access(), {}, path, &exported, &error), qPrintable(error));
     const auto read = reporttest::readCsv(readText(path));
     QVERIFY(read);
     QCOMPARE(read->value(1), (QStringList{"2026-09-28", "13:52:44", "Ann", "Numeric", "1", "98.8",
