@@ -1,6 +1,5 @@
 #include "platform/DateText.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace platform {
@@ -37,36 +36,66 @@ QString timeOfDayFormat(const QLocale& locale) {
     return format;
 }
 
-std::optional<QDate> readDateText(const QString& given) {
-    const QString text = given.trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
+DateTextReader::DateTextReader() {
     const QLocale here;
     const QLocale none = QLocale::c();
     const QLocale us(QLocale::English, QLocale::UnitedStates);
-    for (const auto& [locale, format] :
-         {std::pair{here, shortDateFormat(here)}, std::pair{none, shortDateFormat(none)},
-          std::pair{none, QStringLiteral("yyyy-MM-dd")}, std::pair{us, shortDateFormat(us)}}) {
-        if (const std::optional<QDate> date = dateIn(locale, format, text))
-            return date;
-    }
-    return std::nullopt;
+    dateForms = {{here, shortDateFormat(here)},
+                 {none, shortDateFormat(none)},
+                 {none, QStringLiteral("yyyy-MM-dd")},
+                 {us, shortDateFormat(us)}};
+    timeForms = {
+        {here, timeOfDayFormat(here)}, {none, timeOfDayFormat(none)}, {us, timeOfDayFormat(us)}};
 }
 
-std::optional<QTime> readTimeText(const QString& given) {
-    const QString text = given.trimmed();
-    if (text.isEmpty())
+namespace {
+
+// Texts kept at most, each of the dates and the times: a few MiB.
+constexpr qsizetype kKept = 100'000;
+
+template <class Value, class Read>
+std::optional<Value> remembered(QHash<QString, std::optional<Value>>& kept, const QString& text,
+                                Read read) {
+    const auto found = kept.constFind(text);
+    if (found != kept.constEnd())
+        return found.value();
+    const std::optional<Value> value = read(text.trimmed());
+    if (kept.size() >= kKept)
+        kept.clear();
+    kept.insert(text, value);
+    return value;
+}
+
+} // namespace
+
+std::optional<QDate> DateTextReader::date(const QString& text) {
+    return remembered(dates, text, [this](const QString& trimmed) -> std::optional<QDate> {
+        if (trimmed.isEmpty())
+            return std::nullopt;
+        for (const Form& form : std::as_const(dateForms))
+            if (const std::optional<QDate> date = dateIn(form.locale, form.format, trimmed))
+                return date;
         return std::nullopt;
-    const QLocale here;
-    const QLocale none = QLocale::c();
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    for (const auto& [locale, format] :
-         {std::pair{here, timeOfDayFormat(here)}, std::pair{none, timeOfDayFormat(none)},
-          std::pair{us, timeOfDayFormat(us)}}) {
-        if (const std::optional<QTime> time = timeIn(locale, format, text))
-            return time;
-    }
-    return std::nullopt;
+    });
+}
+
+std::optional<QTime> DateTextReader::time(const QString& text) {
+    return remembered(times, text, [this](const QString& trimmed) -> std::optional<QTime> {
+        if (trimmed.isEmpty())
+            return std::nullopt;
+        for (const Form& form : std::as_const(timeForms))
+            if (const std::optional<QTime> time = timeIn(form.locale, form.format, trimmed))
+                return time;
+        return std::nullopt;
+    });
+}
+
+std::optional<QDate> readDateText(const QString& text) {
+    return DateTextReader().date(text);
+}
+
+std::optional<QTime> readTimeText(const QString& text) {
+    return DateTextReader().time(text);
 }
 
 } // namespace platform

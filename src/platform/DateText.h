@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
+#include <QList>
+#include <QLocale>
 #include <QString>
 #include <QTime>
 #include <optional>
-
-class QLocale;
 
 namespace platform {
 
@@ -23,5 +24,24 @@ std::optional<QDate> readDateText(const QString& text);
 
 // A stored time of day read back the same way (the locale's form, "13:52:44", "1:52:44 PM").
 std::optional<QTime> readTimeText(const QString& text);
+
+// The same for many rows: the forms are taken from the process locale once, and each text is
+// read once (a table repeats its days and times), up to a bound of texts kept.
+class DateTextReader {
+public:
+    DateTextReader();
+    std::optional<QDate> date(const QString& text);
+    std::optional<QTime> time(const QString& text);
+
+private:
+    struct Form {
+        QLocale locale;
+        QString format;
+    };
+    QList<Form> dateForms;
+    QList<Form> timeForms;
+    QHash<QString, std::optional<QDate>> dates;
+    QHash<QString, std::optional<QTime>> times;
+};
 
 } // namespace platform

@@ -15,10 +15,12 @@
 #include <QCloseEvent>
 #include <QDateTimeAxis>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QVBoxLayout>
@@ -39,29 +41,49 @@ std::optional<double> kphOf(const report::ProgressPoint& point) {
     return point.kph ? std::optional<double>(double(*point.kph)) : std::nullopt;
 }
 
+// A result's point: a small disc in the line's colour, drawn once as a picture and stamped at
+// every point (ten thousand points are drawn in milliseconds, not traced one by one).
+QImage disc(const QColor& colour) {
+    constexpr int kSize = 6;
+    QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(0, 0, kSize, kSize));
+    return image;
+}
+
 QPointF at(const report::ProgressPoint& point, double value) {
-    return {double(point.when.toMSecsSinceEpoch()), value};
+    return {double(point.at), value};
 }
 
 // One chart: a line with its points for each test, the best point marked, a time axis with
 // the days, and a value axis. False when no point has a value.
+// The lines' colours, one per test, in the order of the tests' names.
+const QList<QColor>& lineColours() {
+    static const QList<QColor> colours{QColor(0x20, 0x9f, 0xdf), QColor(0x99, 0xca, 0x53),
+                                       QColor(0xf6, 0xa6, 0x25), QColor(0x6d, 0x5f, 0xd5),
+                                       QColor(0xbf, 0x59, 0x3e)};
+    return colours;
+}
+
+// One chart: a line with its points for each test, the best point marked, a time axis with
+// the days, and a value axis. False when no point has a value. The axes get their ranges
+// before any series joins them, and each series is whole before it joins the chart: the
+// chart lays its points out once.
 bool fill(QChart& chart, const report::Progress& progress, Value value, const QString& title,
           const std::optional<report::ProgressPoint>& best, const QString& bestTest) {
     chart.removeAllSeries();
     for (QAbstractAxis* axis : chart.axes())
         chart.removeAxis(axis);
     chart.setTitle(title);
-    auto* days = new QDateTimeAxis(&chart);
-    days->setFormat(platform::shortDateFormat(QLocale()));
-    days->setTickCount(5);
-    auto* values = new QValueAxis(&chart);
-    values->setLabelFormat(QStringLiteral("%.0f"));
-    chart.addAxis(days, Qt::AlignBottom);
-    chart.addAxis(values, Qt::AlignLeft);
     double low = std::numeric_limits<double>::max();
     double high = std::numeric_limits<double>::lowest();
     qint64 first = std::numeric_limits<qint64>::max();
     qint64 last = std::numeric_limits<qint64>::lowest();
+    QList<std::pair<QString, QList<QPointF>>> lines;
     for (const report::ProgressSeries& series : progress.series) {
         QList<QPointF> points;
         points.reserve(series.points.size());
@@ -72,22 +94,48 @@ bool fill(QChart& chart, const report::Progress& progress, Value value, const QS
             points << at(point, *y);
             low = std::min(low, *y);
             high = std::max(high, *y);
-            first = std::min(first, point.when.toMSecsSinceEpoch());
-            last = std::max(last, point.when.toMSecsSinceEpoch());
+            first = std::min(first, point.at);
+            last = std::max(last, point.at);
         }
-        if (points.isEmpty())
-            continue;
-        auto* line = new QLineSeries(&chart);
-        line->setName(series.test);
-        line->setPointsVisible(true);
-        line->setMarkerSize(5);
-        line->replace(points);
-        chart.addSeries(line);
-        line->attachAxis(days);
-        line->attachAxis(values);
+        if (!points.isEmpty())
+            lines << std::pair{series.test, points};
     }
-    if (chart.series().isEmpty())
+    if (lines.isEmpty())
         return false;
+
+    // A single day or a single value still gets room on its axis.
+    constexpr qint64 kHalfDay = 12 * 3600 * 1000;
+    if (last - first < 2 * kHalfDay) {
+        first -= kHalfDay;
+        last += kHalfDay;
+    }
+    auto* days = new QDateTimeAxis(&chart);
+    days->setFormat(platform::shortDateFormat(QLocale()));
+    days->setTickCount(5);
+    days->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
+    auto* values = new QValueAxis(&chart);
+    values->setLabelFormat(QStringLiteral("%.0f"));
+    const double margin = std::max(1.0, (high - low) * 0.08);
+    values->setRange(std::max(0.0, low - margin), high + margin);
+    chart.addAxis(days, Qt::AlignBottom);
+    chart.addAxis(values, Qt::AlignLeft);
+
+    const auto join = [&](QXYSeries* series) {
+        chart.addSeries(series);
+        series->attachAxis(days);
+        series->attachAxis(values);
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        auto* line = new QLineSeries(&chart);
+        const QColor colour = lineColours().at(i % lineColours().size());
+        line->setName(lines.at(i).first);
+        line->setColor(colour);
+        line->setLightMarker(disc(colour));
+        line->setMarkerSize(6);
+        line->setPointsVisible(true);
+        line->replace(lines.at(i).second);
+        join(line);
+    }
     if (best && value(*best)) {
         auto* marked = new QScatterSeries(&chart);
         marked->setName(QStringLiteral("Best (%1)").arg(bestTest));
@@ -98,19 +146,8 @@ bool fill(QChart& chart, const report::Progress& progress, Value value, const QS
         marked->append(at(*best, *value(*best)));
         marked->setPointLabelsVisible(true);
         marked->setPointLabelsFormat(QStringLiteral("@yPoint"));
-        chart.addSeries(marked);
-        marked->attachAxis(days);
-        marked->attachAxis(values);
+        join(marked);
     }
-    // A single day or a single value still gets room on its axis.
-    constexpr qint64 kHalfDay = 12 * 3600 * 1000;
-    if (last - first < 2 * kHalfDay) {
-        first -= kHalfDay;
-        last += kHalfDay;
-    }
-    days->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
-    const double margin = std::max(1.0, (high - low) * 0.08);
-    values->setRange(std::max(0.0, low - margin), high + margin);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "report/Progress.h"
 
+#include <QHash>
 #include <QMap>
 #include <algorithm>
 #include <cmath>
@@ -16,8 +17,29 @@ std::optional<double> accuracyOf(const QString& text) {
 }
 
 bool earlier(const ProgressPoint& a, const ProgressPoint& b) {
-    return a.when < b.when || (a.when == b.when && a.key < b.key);
+    return a.at < b.at || (a.at == b.at && a.key < b.key);
 }
+
+// A moment of local time in milliseconds since the epoch. The time zone is asked once a day
+// (results repeat their days), and again only on a day that is not 24 hours long.
+class Moments {
+public:
+    qint64 at(const QDateTime& when) {
+        const QDate day = when.date();
+        auto found = starts.constFind(day);
+        if (found == starts.constEnd()) {
+            const qint64 start = QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch();
+            const qint64 next = QDateTime(day.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+            found = starts.insert(day, next - start == kDay ? start : -1);
+        }
+        return found.value() >= 0 ? found.value() + when.time().msecsSinceStartOfDay()
+                                  : when.toMSecsSinceEpoch();
+    }
+
+private:
+    static constexpr qint64 kDay = 24 * 3600 * 1000;
+    QHash<QDate, qint64> starts; // -1: a day of a clock change
+};
 
 } // namespace
 
@@ -28,15 +50,16 @@ store::Outcome readProgress(store::Access& access, const QString& agent, Progres
     filter.agent = agent;
     QMap<QString, QList<ProgressPoint>> byTest;
     Unreadable unreadable;
+    Moments moments;
     // A point needs its day: the rows without one are named, not drawn.
     const store::Outcome outcome = readRows(
         access, filter,
         [&](const Row& row) {
             if (!row.date)
                 return true;
-            const ProgressPoint point{QDateTime(*row.date, row.time.value_or(QTime(0, 0))),
-                                      accuracyOf(row.stored.accuracy), row.speed.gross,
-                                      row.stored.key};
+            const QDateTime when(*row.date, row.time.value_or(QTime(0, 0)));
+            const ProgressPoint point{when, moments.at(when), accuracyOf(row.stored.accuracy),
+                                      row.speed.gross, row.stored.key};
             byTest[row.stored.test] << point;
             return true;
         },

@@ -14,6 +14,7 @@ namespace report {
 
 struct ProgressPoint {
     QDateTime when; // the result's day and time of day (midnight where the time cannot be read)
+    qint64 at = 0;  // the same moment in milliseconds since the epoch, for the time axis
     std::optional<double> accuracy;
     std::optional<qint64> kph; // gross
     qint64 key = 0;

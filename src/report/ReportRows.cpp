@@ -7,10 +7,14 @@
 
 namespace report {
 
-Row rowOf(const store::ResultRow& stored) {
-    return Row{stored, platform::readDateText(stored.date), platform::readTimeText(stored.time),
+namespace {
+
+Row rowOf(const store::ResultRow& stored, platform::DateTextReader& texts) {
+    return Row{stored, texts.date(stored.date), texts.time(stored.time),
                exam::speedOf(stored.keystrokes, stored.rightCharacters, stored.milliseconds)};
 }
+
+} // namespace
 
 void Unreadable::add(const store::ResultRow& row) {
     ++count;
@@ -42,9 +46,10 @@ QString Unreadable::text() const {
 store::Outcome readRows(store::Access& access, const Filter& filter,
                         const std::function<bool(const Row&)>& take, Unreadable* unreadable) {
     unreadable->leftOut = filter.hasPeriod();
+    platform::DateTextReader texts;
     return store::readResults(
         access, {filter.agent, filter.test}, [&](const store::ResultRow& stored) {
-            const Row row = rowOf(stored);
+            const Row row = rowOf(stored, texts);
             if (!row.date) {
                 unreadable->add(stored);
                 return filter.hasPeriod() || take(row);

@@ -34,7 +34,6 @@ struct Row {
     std::optional<QTime> time;
     exam::Speed speed;
 };
-Row rowOf(const store::ResultRow& stored);
 
 // The results whose date text cannot be read: counted, and the first of them named, so that
 // none is passed over unseen. Within a period they are left out (their day is unknown);

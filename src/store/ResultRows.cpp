@@ -4,6 +4,8 @@
 #include "store/Sqlite.h"
 #include "store/Statements.h"
 
+#include <memory>
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,13 +29,6 @@ QStringList spelled(const QStringList& wanted, const QStringList& present) {
         found << name;
     }
     return found;
-}
-
-QString text(const QSqlRecord& record, int index) {
-    if (index < 0)
-        return {};
-    const QVariant value = record.value(index);
-    return value.isValid() ? value.toString() : QString();
 }
 
 } // namespace
@@ -65,28 +60,53 @@ Outcome readResults(Access& access, const ResultSelection& selection,
         filter += QStringLiteral(" AND %1 = ?").arg(sqlite::quoted(system.at(3)));
         filterValues << selection.test;
     }
-    const int milliseconds = measures.at(0).isEmpty() ? -1 : int(read.indexOf(measures.at(0)));
-    const int right = measures.at(1).isEmpty() ? -1 : int(read.indexOf(measures.at(1)));
+    // The statement of every page: the rows after the last key read, in key order.
+    const QString key = access.key();
+    QStringList quoted;
+    for (const QString& column : std::as_const(read))
+        quoted << sqlite::quoted(column);
+    const QString sql =
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 > ?%4 ORDER BY %1 LIMIT %5")
+            .arg(key, quoted.join(QStringLiteral(", ")), sqlite::quoted(kResultTable), filter)
+            .arg(pageRows);
+    const int milliseconds = measures.at(0).isEmpty() ? -1 : int(system.size());
+    const int right =
+        measures.at(1).isEmpty() ? -1 : int(system.size()) + (milliseconds < 0 ? 0 : 1);
+    const bool server = access.isServer();
 
     qint64 after = -1;
     for (;;) {
-        QList<statements::KeyedRow> page;
-        const Outcome outcome = statements::rows(
-            access, kResultTable, read, QStringLiteral("{key} > ?") + filter,
-            QVariantList{after} + filterValues, Qt::AscendingOrder, pageRows, &page);
+        auto page = std::make_shared<QList<ResultRow>>();
+        QVariantList bound{after};
+        bound << filterValues;
+        const Outcome outcome =
+            access.read([page, sql, bound, server, milliseconds, right](QSqlDatabase& db) {
+                QSqlQuery query(db);
+                query.setForwardOnly(true);
+                if (!query.prepare(sql))
+                    return failureOf(server, query.lastError(), db);
+                for (const QVariant& value : bound)
+                    query.addBindValue(value);
+                if (!query.exec())
+                    return failureOf(server, query.lastError(), db);
+                const auto text = [&query](int index) {
+                    return index < 0 ? QString() : query.value(index + 1).toString();
+                };
+                while (query.next())
+                    page->append({query.value(0).toLongLong(), text(0), text(1), text(2), text(3),
+                                  text(4), text(5), text(6), text(milliseconds), text(right)});
+                const QSqlError error = query.lastError();
+                query.finish();
+                return error.isValid() ? failureOf(server, error, db) : Outcome{};
+            });
         if (!outcome.ok)
             return outcome;
-        for (const statements::KeyedRow& keyed : std::as_const(page)) {
-            const QSqlRecord& r = keyed.record;
-            const ResultRow row{keyed.key,     text(r, 0), text(r, 1),
-                                text(r, 2),    text(r, 3), text(r, 4),
-                                text(r, 5),    text(r, 6), text(r, milliseconds),
-                                text(r, right)};
+        for (const ResultRow& row : std::as_const(*page)) {
             if (!take(row))
                 return {};
-            after = keyed.key;
+            after = row.key;
         }
-        if (page.size() < pageRows)
+        if (page->size() < pageRows)
             return {};
     }
 }

@@ -94,22 +94,22 @@ void ReportToolTest::writesCsvAndPdfOfTheChosenResults() {
     if (quiltest::onServer())
         QSKIP("a FOLDER names a file");
     const QString csv = out.filePath(QStringLiteral("ann.csv"));
-    const Run exported =
-        run(builtTool(), {seams->folder(), QStringLiteral("--csv"), csv, QStringLiteral("--agent"),
-                          QStringLiteral("Ann"), QStringLiteral("--from"),
-                          QStringLiteral("2026-10-02")});
+    const Run exported = run(builtTool(), {seams->folder(), QStringLiteral("--csv"), csv,
+                                           QStringLiteral("--agent"), QStringLiteral("Ann"),
+                                           QStringLiteral("--from"), QStringLiteral("2026-10-02")});
     QVERIFY2(exported.exitCode == 0, qPrintable(describe(exported)));
     QCOMPARE(exported.out, QStringLiteral("Wrote 1 results to %1\n").arg(csv));
-    QCOMPARE(contentOf(csv),
-             QByteArray("Date,Time,Agent,Test,Errors,Accuracy,Keystrokes,Seconds used,Gross KPH,"
-                        "Net KPH\r\n2026-10-02,09:00:00,Ann,alpha,2,95,130,30.000,15600,14400\r\n"));
+    QCOMPARE(
+        contentOf(csv),
+        QByteArray("Date,Time,Agent,Test,Errors,Accuracy,Keystrokes,Seconds used,Gross KPH,"
+                   "Net KPH\r\n2026-10-02,09:00:00,Ann,alpha,2,95,130,30.000,15600,14400\r\n"));
 
     // The program's own short date is taken too.
     const QString pdf = out.filePath(QStringLiteral("numeric.pdf"));
-    const Run reported = run(builtTool(), {seams->folder(), QStringLiteral("--pdf"), pdf,
-                                           QStringLiteral("--test"), QStringLiteral("Numeric"),
-                                           QStringLiteral("--to"), QStringLiteral("3 Oct 2026"),
-                                           QStringLiteral("--summary")});
+    const Run reported =
+        run(builtTool(), {seams->folder(), QStringLiteral("--pdf"), pdf, QStringLiteral("--test"),
+                          QStringLiteral("Numeric"), QStringLiteral("--to"),
+                          QStringLiteral("3 Oct 2026"), QStringLiteral("--summary")});
     QVERIFY2(reported.exitCode == 0, qPrintable(describe(reported)));
     QCOMPARE(reported.out, QStringLiteral("Wrote 2 results to %1\n").arg(pdf));
     QVERIFY(contentOf(pdf).startsWith("%PDF-"));
@@ -147,8 +147,8 @@ void ReportToolTest::readsTheStoreTheProgramWouldUse() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[store]\nsever = x\n");
     }
-    const Run refused = run(tool, {QStringLiteral("--csv"), csv, QStringLiteral("--replace")},
-                            environment);
+    const Run refused =
+        run(tool, {QStringLiteral("--csv"), csv, QStringLiteral("--replace")}, environment);
     QCOMPARE(refused.exitCode, 1);
     QVERIFY2(refused.err.contains(QLatin1String("cannot be used")), qPrintable(describe(refused)));
 }
@@ -161,11 +161,11 @@ void ReportToolTest::failuresAreSaidWithTheirExitCode_data() {
         << QStringList{"~/empty", "--csv", "~/x.csv"} << 1 << "there is no database file";
     QTest::newRow("no database in the file")
         << QStringList{"~/garbage", "--csv", "~/x.csv"} << 1 << "file is not a database";
-    QTest::newRow("a bad date") << QStringList{"@", "--csv", "~/x.csv", "--from", "2026-13-01"}
-                                << 2 << "--from: \"2026-13-01\" is no date";
+    QTest::newRow("a bad date") << QStringList{"@", "--csv", "~/x.csv", "--from", "2026-13-01"} << 2
+                                << "--from: \"2026-13-01\" is no date";
     QTest::newRow("the days the wrong way round")
-        << QStringList{"@", "--csv", "~/x.csv", "--from", "2026-10-02", "--to", "2026-10-01"}
-        << 2 << "--from is after --to";
+        << QStringList{"@", "--csv", "~/x.csv", "--from", "2026-10-02", "--to", "2026-10-01"} << 2
+        << "--from is after --to";
     QTest::newRow("an unwritable file")
         << QStringList{"@", "--csv", "~/missing/x.csv"} << 1 << "cannot be written";
     QTest::newRow("a folder for a file")
@@ -175,8 +175,8 @@ void ReportToolTest::failuresAreSaidWithTheirExitCode_data() {
                           << "give one of --csv";
     QTest::newRow("a summary of a CSV")
         << QStringList{"@", "--csv", "~/x.csv", "--summary"} << 2 << "--summary is for --pdf";
-    QTest::newRow("an unknown option") << QStringList{"@", "--csv", "~/x.csv", "--bogus"} << 2
-                                       << "bogus";
+    QTest::newRow("an unknown option")
+        << QStringList{"@", "--csv", "~/x.csv", "--bogus"} << 2 << "bogus";
     QTest::newRow("two folders") << QStringList{"@", "@", "--csv", "~/x.csv"} << 2
                                  << "more than one folder";
 }
@@ -226,8 +226,8 @@ void ReportToolTest::replacesAFileOnlyWhenAsked() {
     QVERIFY2(refused.err.contains(QLatin1String("exists; give --replace to replace it")),
              qPrintable(describe(refused)));
     QCOMPARE(contentOf(csv), QByteArray("mine\n"));
-    const Run replaced =
-        run(builtTool(), {seams->folder(), QStringLiteral("--csv"), csv, QStringLiteral("--replace")});
+    const Run replaced = run(
+        builtTool(), {seams->folder(), QStringLiteral("--csv"), csv, QStringLiteral("--replace")});
     QVERIFY2(replaced.exitCode == 0, qPrintable(describe(replaced)));
     QVERIFY(contentOf(csv).startsWith("Date,"));
     // Never the database itself.
@@ -243,8 +243,8 @@ void ReportToolTest::replacesAFileOnlyWhenAsked() {
 void ReportToolTest::help() {
     const Run shown = run(builtTool(), {QStringLiteral("--help")});
     QCOMPARE(shown.exitCode, 0);
-    for (const char* option : {"--csv", "--pdf", "--agent", "--test", "--from", "--to",
-                               "--summary", "--replace", "FOLDER"})
+    for (const char* option : {"--csv", "--pdf", "--agent", "--test", "--from", "--to", "--summary",
+                               "--replace", "FOLDER"})
         QVERIFY2(shown.out.contains(QLatin1String(option)), option);
 }
 
