@@ -184,12 +184,13 @@ void chartFigures(const QTemporaryDir& dir) {
     std::printf("Progress of one agent, %lld results: read %.1f ms (median of 5), drawn and "
                 "painted %.1f ms (median of 7: series and axes %.1f ms, then the paint; first "
                 "%.1f ms, %.1f to %.1f ms)\n",
-                qlonglong(progress.results), read.median, draw.median, built.median,
-                draws.front(), draw.min, draw.max);
-    bench::figure(QStringLiteral("Progress chart of %1 results: drawn and painted (first draw)")
-                      .arg(progress.results),
-                  QStringLiteral("%1 ms (%2 ms)").arg(draw.median, 0, 'f', 1).arg(draws.front(), 0, 'f', 1),
-                  QStringLiteral("within 100 ms"));
+                qlonglong(progress.results), read.median, draw.median, built.median, draws.front(),
+                draw.min, draw.max);
+    bench::figure(
+        QStringLiteral("Progress chart of %1 results: drawn and painted (first draw)")
+            .arg(progress.results),
+        QStringLiteral("%1 ms (%2 ms)").arg(draw.median, 0, 'f', 1).arg(draws.front(), 0, 'f', 1),
+        QStringLiteral("within 100 ms"));
     bench::figure(QStringLiteral("Progress: reading the agent's %1 results from the file")
                       .arg(progress.results),
                   QStringLiteral("%1 ms").arg(read.median, 0, 'f', 1));

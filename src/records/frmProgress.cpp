@@ -27,6 +27,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -53,6 +54,15 @@ QImage disc(const QColor& colour) {
     painter.setBrush(colour);
     painter.drawEllipse(QRectF(0, 0, kSize, kSize));
     return image;
+}
+
+// 1, 2 or 5 times a power of ten, at least 1: the step between two ticks near span.
+double roundStep(double span) {
+    if (span <= 1)
+        return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(span)));
+    const double leading = span / power;
+    return (leading < 1.5 ? 1 : leading < 3.5 ? 2 : leading < 7.5 ? 5 : 10) * power;
 }
 
 QPointF at(const report::ProgressPoint& point, double value) {
@@ -103,20 +113,30 @@ bool fill(QChart& chart, const report::Progress& progress, Value value, const QS
     if (lines.isEmpty())
         return false;
 
-    // A single day or a single value still gets room on its axis.
+    // A single day or a single value still gets room on its axis, and the first and the last
+    // point (with the best's label) stand clear of the chart's edges.
     constexpr qint64 kHalfDay = 12 * 3600 * 1000;
-    if (last - first < 2 * kHalfDay) {
-        first -= kHalfDay;
-        last += kHalfDay;
-    }
+    const qint64 room = std::max(kHalfDay, (last - first) / 25);
+    first -= room;
+    last += room;
     auto* days = new QDateTimeAxis(&chart);
     days->setFormat(platform::shortDateFormat(QLocale()));
     days->setTickCount(5);
     days->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
     auto* values = new QValueAxis(&chart);
     values->setLabelFormat(QStringLiteral("%.0f"));
-    const double margin = std::max(1.0, (high - low) * 0.08);
-    values->setRange(std::max(0.0, low - margin), high + margin);
+    // Whole numbers at round steps, from a tick at or below the lowest value to one above the
+    // highest, with room for the best's label.
+    const double margin = std::max(1.0, (high - low) * 0.12);
+    const double step = roundStep((high - low + 2 * margin) / 5);
+    const double bottom = std::max(0.0, std::floor((low - margin) / step) * step);
+    double top = std::ceil((high + margin) / step) * step;
+    if (top - high < (top - bottom) / 10)
+        top += step;
+    values->setRange(bottom, top);
+    values->setTickType(QValueAxis::TicksDynamic);
+    values->setTickAnchor(bottom);
+    values->setTickInterval(step);
     chart.addAxis(days, Qt::AlignBottom);
     chart.addAxis(values, Qt::AlignLeft);
 

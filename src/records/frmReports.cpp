@@ -12,6 +12,7 @@
 #include "ui/MessageBox.h"
 #include "ui/clsOnTop.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -134,7 +135,7 @@ void frmReports::createControls() {
     // (unreadable dates) share the room the layout has.
     column->setSizeConstraint(QLayout::SetNoConstraint);
     setMinimumSize(640, 380);
-    resize(720, 420);
+    resize(840, 440);
 
     connect(fromGiven, &QCheckBox::toggled, from, &QWidget::setEnabled);
     connect(toGiven, &QCheckBox::toggled, to, &QWidget::setEnabled);
@@ -235,8 +236,11 @@ bool frmReports::collect(report::Layout chosen, report::ReportContent* content) 
     QString error;
     const auto source = store::ReadSource::chosen(databaseFile(), &error);
     if (source) {
+        // A large table takes a moment to read.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         const store::Outcome outcome =
             report::collectReport(source->access(), filter(), chosen, content);
+        QApplication::restoreOverrideCursor();
         if (outcome.ok)
             return true;
         error = outcome.error;

@@ -42,11 +42,11 @@ QStringList perTestCells(const TestSummary& s, bool withAgent) {
 
 const QList<Column>& resultColumns() {
     static const QList<Column> columns{
-        {QStringLiteral("Date"), 0.13},           {QStringLiteral("Time"), 0.11},
-        {QStringLiteral("Test"), 0.16},           {QStringLiteral("Errors"), 0.08, true},
-        {QStringLiteral("Accuracy"), 0.10, true}, {QStringLiteral("Keystrokes"), 0.11, true},
+        {QStringLiteral("Date"), 0.12},           {QStringLiteral("Time"), 0.13},
+        {QStringLiteral("Test"), 0.16},           {QStringLiteral("Errors"), 0.07, true},
+        {QStringLiteral("Accuracy"), 0.09, true}, {QStringLiteral("Keystrokes"), 0.11, true},
         {QStringLiteral("Seconds"), 0.10, true},  {QStringLiteral("KPH"), 0.10, true},
-        {QStringLiteral("Net KPH"), 0.11, true}};
+        {QStringLiteral("Net KPH"), 0.12, true}};
     return columns;
 }
 

@@ -3,6 +3,7 @@
 #include "store/Schema.h"
 #include "store/Server.h"
 #include "store/ServerStore.h"
+#include "store/ServerThread.h"
 #include "store/Sqlite.h"
 
 #include <QFileInfo>
@@ -64,8 +65,13 @@ ReadSource::~ReadSource() {
 }
 
 std::unique_ptr<ReadSource> ReadSource::chosen(const QString& filePath, QString* error) {
-    if (ServerStore* server = chosenServer())
-        return std::unique_ptr<ReadSource>(new ReadSource(server->access(), {}, server->name()));
+    if (ServerStore* server = chosenServer()) {
+        auto thread =
+            std::make_shared<ServerThread>(server->server(), QStringLiteral("server-reports"));
+        auto bound = std::make_shared<const std::atomic<int>>(kReportAnswerMs);
+        return std::unique_ptr<ReadSource>(
+            new ReadSource(serverAccess(std::move(thread), std::move(bound)), {}, server->name()));
+    }
     return file(filePath, error);
 }
 

@@ -10,14 +10,18 @@ namespace store {
 
 // Where the reports read the results, for as long as the source lives: the database file on a
 // read-only connection of its own (never made, never written, and nothing made beside it but
-// what the engine's locking needs), or a server, on a connection of its own that waits as long
-// as the server takes (a command-line tool), or through the windows' server thread within its
-// bound (chosen()).
+// what the engine's locking needs), or a server on a connection of its own: for a command-line
+// tool on its own thread, which waits as long as the server takes; for the windows (chosen())
+// on a thread of its own beside the windows' server thread, which a long read never holds up,
+// each page of rows within kReportAnswerMs.
 class ReadSource {
 public:
     ~ReadSource();
     ReadSource(const ReadSource&) = delete;
     ReadSource& operator=(const ReadSource&) = delete;
+
+    // How long a window waits for a page of rows from a server.
+    static constexpr int kReportAnswerMs = 10'000;
 
     // The store chosen at start-up: the server, when one was chosen, else the file at
     // filePath.
