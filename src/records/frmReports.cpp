@@ -180,8 +180,9 @@ void frmReports::describeControls() {
 
 void frmReports::Form_Load() {
     onTop().MakeTopMost(this);
-    fillLists();
-    showResults();
+    // A store that cannot be read is told once.
+    if (fillLists())
+        showResults();
 }
 
 QString frmReports::databaseFile() const {
@@ -193,7 +194,7 @@ void frmReports::fail(const QString& what, const QString& error) {
                    QStringLiteral("Quil's Data Entry"), this);
 }
 
-void frmReports::fillLists() {
+bool frmReports::fillLists() {
     QString error;
     const auto source = store::ReadSource::chosen(databaseFile(), &error);
     QStringList agents;
@@ -213,6 +214,7 @@ void frmReports::fillLists() {
     test->addItem(kEveryTest);
     test->addItems(tests);
     progress->setEnabled(false);
+    return outcome.ok;
 }
 
 report::Filter frmReports::filter() const {

@@ -65,7 +65,8 @@ protected:
 private:
     void createControls();
     void describeControls();
-    void fillLists();
+    // False, with the failure told, when the store cannot be read.
+    bool fillLists();
     // False, with the failure told, when the store cannot be read.
     bool collect(report::Layout chosen, report::ReportContent* content);
     void fail(const QString& what, const QString& error);

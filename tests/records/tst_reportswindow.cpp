@@ -79,6 +79,7 @@ private slots:
 
     void opensFromTheRecordsStageBesideItsControls();
     void showsTheSummaryOfTheResultsChosen();
+    void aStoreThatCannotBeReadIsToldOnce();
     void exportsCsvAndPdfToTheFilesChosen();
     void neverWritesOverTheDatabase();
     void printShowsAPreviewOfTheReport();
@@ -201,6 +202,20 @@ void ReportsWindowTest::showsTheSummaryOfTheResultsChosen() {
     QVERIFY(reports->count->text().startsWith(QLatin1String("1 results")));
     QVERIFY(reports->unreadable->toPlainText().contains(QLatin1String("left out of the period")));
     QVERIFY(seams->boxes.isEmpty());
+}
+
+void ReportsWindowTest::aStoreThatCannotBeReadIsToldOnce() {
+    frmAdm* adm = openRecordsStage();
+    quiltest::execute(seams->databasePath(), QStringLiteral("ALTER TABLE tblRem RENAME TO gone"));
+    adm->Command4->click();
+    frmReports* reports = Windows::find<frmReports>();
+    QVERIFY(reports && reports->isVisible());
+    QCOMPARE(seams->boxes.size(), 1);
+    QCOMPARE(seams->boxes[0].icon, ui::Icon::Critical);
+    QVERIFY2(seams->boxes[0].text.startsWith(QLatin1String("The results could not be read.")),
+             qPrintable(seams->boxes[0].text));
+    QCOMPARE(reports->summary->rowCount(), 0);
+    QCOMPARE(reports->agent->count(), 1);
 }
 
 void ReportsWindowTest::exportsCsvAndPdfToTheFilesChosen() {
