@@ -9,11 +9,12 @@ set(QUIL_LAYERS
     "platform:"
     "store:core platform"
     "movie:core platform"
-    "ui:store movie core platform"
-    "exam:ui store movie core platform"
-    "agents:ui store movie core platform"
-    "records:ui store movie core platform"
-    "app:exam agents records ui store movie core platform")
+    "report:store core platform"
+    "ui:report store movie core platform"
+    "exam:ui report store movie core platform"
+    "agents:ui report store movie core platform"
+    "records:ui report store movie core platform"
+    "app:exam agents records ui report store movie core platform")
 
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "CheckLayers: give -DSOURCE_DIR=<the src folder>")

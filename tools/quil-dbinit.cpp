@@ -8,6 +8,7 @@
 #include "dbinit/ServerInit.h"
 #include "platform/InstallLayout.h"
 #include "store/Schema.h"
+#include "store/Upgrade.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -66,6 +67,11 @@ struct Options {
                        "The URI may not hold the password: libpq reads it from ~/.pgpass or "
                        "the file PGPASSFILE names."),
         QStringLiteral("URI")};
+    QCommandLineOption upgrade{
+        QStringLiteral("upgrade"),
+        QStringLiteral("Brings the existing file in FOLDER (or where the program looks) up to "
+                       "this version: adds the columns it lacks, in one transaction, and says "
+                       "what it did. Its rows are left as they are.")};
 };
 
 // Returns the help option.
@@ -76,11 +82,13 @@ QCommandLineOption describe(QCommandLineParser& parser, const Options& options) 
                        "four tables on a PostgreSQL server. Without a password option a "
                        "terminal is asked for it; with no terminal one is made up and printed. "
                        "An existing file, or a database that holds any of the tables, is never "
-                       "touched.")
+                       "touched, except by --upgrade, which adds to an older file what this "
+                       "version keeps.")
             .arg(store::kDatabaseFileName)
             .arg(dbinit::kShortestPassword));
     const QCommandLineOption help = parser.addHelpOption();
-    parser.addOptions({options.password, options.passwordFile, options.group, options.server});
+    parser.addOptions(
+        {options.password, options.passwordFile, options.group, options.server, options.upgrade});
     parser.addPositionalArgument(
         QStringLiteral("FOLDER"),
         QStringLiteral("Where to create the file. Default: where the program beside this "
@@ -93,8 +101,8 @@ QCommandLineOption describe(QCommandLineParser& parser, const Options& options) 
 
 // Each option once, and one source of the password at most; empty when so.
 QString optionConflict(const QCommandLineParser& parser, const Options& options) {
-    for (const QCommandLineOption* option :
-         {&options.password, &options.passwordFile, &options.group, &options.server}) {
+    for (const QCommandLineOption* option : {&options.password, &options.passwordFile,
+                                             &options.group, &options.server, &options.upgrade}) {
         if (parser.values(*option).size() > 1)
             return QStringLiteral("--%1 is given more than once").arg(option->names().first());
     }
@@ -103,6 +111,11 @@ QString optionConflict(const QCommandLineParser& parser, const Options& options)
                               "give one");
     if (parser.isSet(options.server) && !parser.positionalArguments().isEmpty())
         return QStringLiteral("--server and a FOLDER exclude each other: give one");
+    if (parser.isSet(options.upgrade) &&
+        (parser.isSet(options.server) || parser.isSet(options.password) ||
+         parser.isSet(options.passwordFile) || parser.isSet(options.group)))
+        return QStringLiteral("--upgrade takes a FOLDER alone: the file keeps its password and "
+                              "its access");
     if (parser.isSet(options.server) && parser.isSet(options.group))
         return QStringLiteral("--group is for a file; on a server the GRANT statements printed "
                               "say who may use the tables");
@@ -159,6 +172,22 @@ std::optional<AdminPassword> adminPassword(const QCommandLineParser& parser, con
     return AdminPassword{*text, false};
 }
 
+int upgradeIn(const QString& folder) {
+    const QString path =
+        QFileInfo(QDir(folder).filePath(store::kDatabaseFileName)).absoluteFilePath();
+    if (!QFileInfo::exists(path))
+        return failure(QStringLiteral("there is no %1 to upgrade").arg(path));
+    QStringList done;
+    QString error;
+    if (!store::upgradeFile(path, &done, &error))
+        return failure(QStringLiteral("%1 was left as it was:\n%2").arg(path, error));
+    if (done.isEmpty())
+        print(stdout, QStringLiteral("%1 lacks nothing; it is left as it is").arg(path));
+    for (const QString& step : std::as_const(done))
+        print(stdout, QStringLiteral("%1: %2").arg(path, step));
+    return 0;
+}
+
 // The URI is checked before the admin password is asked for.
 int createOnServer(const QCommandLineParser& parser, const Options& options) {
     QString error;
@@ -206,6 +235,8 @@ int main(int argc, char* argv[]) {
         folders.isEmpty() ? dbinit::defaultFolder(&error) : folders.first();
     if (!folder)
         return failure(error);
+    if (parser.isSet(options.upgrade))
+        return upgradeIn(*folder);
     const QString path =
         QFileInfo(QDir(*folder).filePath(store::kDatabaseFileName)).absoluteFilePath();
     if (QFileInfo::exists(path))

@@ -144,8 +144,16 @@ void frmEntry::stopOtherCountdowns(const exam::Round& running) {
 }
 
 exam::Result frmEntry::currentResult() const {
-    return exam::Result{Label22->text(), Label21->text(), Label23->text(), Label24->text(),
-                        error->text(),   correct->text(), ks->text()};
+    // The measures are the round's, which adds them.
+    return exam::Result{Label22->text(),
+                        Label21->text(),
+                        Label23->text(),
+                        Label24->text(),
+                        error->text(),
+                        correct->text(),
+                        ks->text(),
+                        {},
+                        {}};
 }
 
 void frmEntry::Timer3_Timer() {

@@ -86,6 +86,7 @@ public:
     QAction* new_;
     QAction* sa;
     QAction* sssss;
+    QAction* progress; // the signed-in agent's Progress window
     QAction* exit;
     QAction* Test;
     QAction* alpha;
@@ -148,6 +149,7 @@ public slots:
     void sssss_Click();
     void amd_Click();
     void result_Click();
+    void progress_Click();
 
     // About and Help (app/frmEntryHelp.cpp).
     void About_Click();

@@ -141,6 +141,12 @@ void frmEntry::createMenus() {
     sa = menuItem(menuList, "sa", QStringLiteral("Swich Agent"));
     sssss = menuItem(menuList, "sssss", QStringLiteral("System Usage Menu"));
     exit = menuItem(menuList, "exit", QStringLiteral("Exit"));
+    // Added below the system's items, which keep their places (and their keys: Down four
+    // times is Exit); only for an agent signed in.
+    menuList->addSeparator();
+    progress = menuItem(menuList, "progress", QStringLiteral("Progress"));
+    connect(menuList, &QMenu::aboutToShow, this,
+            [this] { progress->setEnabled(!Label21->text().isEmpty()); });
 
     QMenu* testList = submenu("Test", QStringLiteral("Test"));
     Test = testList->menuAction();
@@ -156,12 +162,13 @@ void frmEntry::createMenus() {
     help = menuItem(nullptr, "help", QStringLiteral("Help"));
 
     const std::pair<QAction*, void (frmEntry::*)()> handlers[] = {
-        {new_, &frmEntry::new__Click},   {sa, &frmEntry::sa_Click},
-        {sssss, &frmEntry::sssss_Click}, {exit, &frmEntry::exit_Click},
-        {alpha, &frmEntry::alpha_Click}, {number, &frmEntry::number_Click},
-        {an, &frmEntry::an_Click},       {Reste, &frmEntry::Reste_Click},
-        {amd, &frmEntry::amd_Click},     {result, &frmEntry::result_Click},
-        {About, &frmEntry::About_Click}, {help, &frmEntry::help_Click}};
+        {new_, &frmEntry::new__Click},     {sa, &frmEntry::sa_Click},
+        {sssss, &frmEntry::sssss_Click},   {progress, &frmEntry::progress_Click},
+        {exit, &frmEntry::exit_Click},     {alpha, &frmEntry::alpha_Click},
+        {number, &frmEntry::number_Click}, {an, &frmEntry::an_Click},
+        {Reste, &frmEntry::Reste_Click},   {amd, &frmEntry::amd_Click},
+        {result, &frmEntry::result_Click}, {About, &frmEntry::About_Click},
+        {help, &frmEntry::help_Click}};
     for (const auto& [item, handler] : handlers)
         connect(item, &QAction::triggered, this, handler);
 }

@@ -2,9 +2,12 @@
 #include "app/frmEntry.h"
 #include "records/frmAdm.h"
 #include "records/frmMn.h"
+#include "records/frmProgress.h"
 #include "records/frmRemarks.h"
 #include "ui/OpenOver.h"
+
 #include "ui/Windows.h"
+#include <QLabel>
 
 namespace {
 
@@ -31,4 +34,13 @@ void frmEntry::amd_Click() {
 
 void frmEntry::result_Click() {
     openList<frmRemarks>(*this);
+}
+
+// The signed-in agent's progress, over the main window.
+void frmEntry::progress_Click() {
+    if (Label21->text().isEmpty())
+        return;
+    frmProgress* chart = Windows::show<frmProgress>();
+    chart->showAgent(Label21->text());
+    ui::openOver(*this, *chart);
 }

@@ -42,6 +42,7 @@ void NumericRound::start() {
     parts.menuItem.setEnabled(false);
     view.showOnly(*this);
     parts.countdown.start();
+    startTiming();
     view.idleSelector.stop();
     parts.done.setEnabled(true);
     clearFields();
@@ -62,20 +63,21 @@ void NumericRound::done() {
         return;
     }
     stopCountdown();
-    finish(QStringLiteral("Finish!"));
+    finish(QStringLiteral("Finish!"), false);
 }
 
 void NumericRound::tick() {
     if (countDown())
-        finish(QStringLiteral("Time's Up!"));
+        finish(QStringLiteral("Time's Up!"), true);
 }
 
-void NumericRound::finish(const QString& firstLine) {
+void NumericRound::finish(const QString& firstLine, bool timedOut) {
     QList<ScoredField> fields;
     for (int k = 0; k < kNumericFields; ++k)
         fields.append({parts.references[k]->text(), parts.fields[k]->text(), kNumericMatchCredit,
                        kNumericMissCredits[k]});
-    writeScore(scoreFields(fields, {view.correct.number(), view.error.number(), 0}));
+    writeScore(scoreFields(fields, {view.correct.number(), view.error.number(), 0}), fields,
+               timedOut);
     parts.done.setEnabled(false);
     view.countdownText.clear();
     if (!summariseAndStore(firstLine))

@@ -17,7 +17,7 @@ public:
     void reset() override;
 
 private:
-    void finish(const QString& firstLine);
+    void finish(const QString& firstLine, bool timedOut);
 
     QWidget& fieldFrame;
     QTimer& noticeClearing;

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "store/DataControl.h"
+#include "store/Schema.h"
 #include "ui/ErrorPolicy.h"
 #include "ui/MessageBox.h"
 #include "ui/RowRescue.h"
@@ -23,6 +24,16 @@ bool storeRow(store::DataControl& view, const Result& result) {
     for (const auto& [name, value] : fields)
         if (!rows->setValue(QLatin1String(name), *value))
             return false;
+    // A file made before the measures were kept stores the row without them.
+    const std::pair<const QString*, const QString*> measures[] = {
+        {&store::kMillisecondsColumn, &result.milliseconds},
+        {&store::kNetKeystrokesColumn, &result.rightCharacters}};
+    for (const auto& [name, value] : measures) {
+        if (value->isEmpty() || !rows->hasField(*name))
+            continue;
+        if (!rows->setValue(*name, *value))
+            return false;
+    }
     return rows->Update();
 }
 

@@ -20,6 +20,9 @@ struct Result {
     QString errors;
     QString accuracy;
     QString keystrokes;
+    // Kept beside the row for the reports, never shown in the box; empty when not measured.
+    QString milliseconds;    // the time the agent used
+    QString rightCharacters; // the characters of the fields typed right
 };
 
 // The summary box's eleven lines, joined by CR LF.

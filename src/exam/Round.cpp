@@ -1,12 +1,15 @@
 #include "exam/Round.h"
 
+#include "core/Speed.h"
 #include "exam/EntryField.h"
+#include "platform/Clock.h"
 #include "ui/Counter.h"
 #include "ui/Windows.h"
 #include "ui/frmTu.h"
 
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 
 namespace exam {
 
@@ -53,14 +56,29 @@ bool Round::requiredEntered(int required) {
     return true;
 }
 
-void Round::writeScore(const Score& score) {
+void Round::startTiming() {
+    startedAt = platform::clock().monotonicMilliseconds();
+    fullLength = qint64(parts.seconds.number()) * 1000;
+}
+
+void Round::writeScore(const Score& score, const QList<ScoredField>& fields, bool timedOut) {
+    // A Done that waited behind the last tick used no more than the countdown gave.
+    const qint64 measured = platform::clock().monotonicMilliseconds() - startedAt;
+    used = timedOut ? fullLength : std::clamp<qint64>(measured, 0, fullLength);
+    right = rightCharacters(fields);
     view.correct.setNumber(score.accuracy);
     view.error.setNumber(score.errors);
     view.keystrokes.setNumber(score.keystrokes);
 }
 
 bool Round::summariseAndStore(const QString& firstLine) {
-    return exam::summariseAndStore(view.window, firstLine, view.currentResult, view.results);
+    const auto measured = [this] {
+        Result result = view.currentResult();
+        result.milliseconds = QString::number(used);
+        result.rightCharacters = QString::number(right);
+        return result;
+    };
+    return exam::summariseAndStore(view.window, firstLine, measured, view.results);
 }
 
 void Round::clearFields() {

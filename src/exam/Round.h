@@ -62,7 +62,8 @@ struct TestParts {
 };
 
 // One test as the window runs it: its start, Done, the countdown's ticks, the scoring and the
-// window's Reset. A round works on the window's parts only, through its view and its parts.
+// window's Reset. A round works on the window's parts only, through its view and its parts;
+// what it keeps of its own is the time it measures and what it scored of it.
 class Round {
 public:
     virtual ~Round();
@@ -86,15 +87,25 @@ protected:
     // False, with the "Complete the Entry" notice shown, while one of the first required fields
     // is empty.
     bool requiredEntered(int required);
-    // The counters take the score.
-    void writeScore(const Score& score);
-    // The summary box, then the row. False when the row could not be stored.
+    // The countdown has started: the time used is measured from now, on the clock's monotonic
+    // milliseconds, and the countdown's full length is what a time-out used.
+    void startTiming();
+    // The counters take the score; the round keeps the time used up to now (the full length
+    // when the countdown ran out) and the characters of the fields typed right.
+    void writeScore(const Score& score, const QList<ScoredField>& fields, bool timedOut);
+    // The summary box, then the row with its measures. False when the row could not be stored.
     bool summariseAndStore(const QString& firstLine);
     void clearFields();
     void hidePanels();
 
     RoundView view;
     TestParts parts;
+
+private:
+    qint64 startedAt = 0;  // the clock's monotonic milliseconds at the start
+    qint64 fullLength = 0; // the countdown's, in milliseconds
+    qint64 used = 0;       // milliseconds, measured at the scoring
+    int right = 0;         // the characters of the fields typed right
 };
 
 } // namespace exam

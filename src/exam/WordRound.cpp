@@ -32,6 +32,7 @@ void WordRound::start(const WordTestKind& kind) {
                    view.window);
     parts.seconds.setText(kind.seconds);
     parts.countdown.start();
+    startTiming();
     view.showOnly(*this);
     view.reset.setEnabled(true);
     view.testName.setText(kind.testName);
@@ -50,21 +51,22 @@ void WordRound::done() {
     if (!requiredEntered(kWordRequired))
         return;
     stopCountdown();
-    finish();
+    finish(false);
 }
 
 void WordRound::tick() {
     if (countDown())
-        finish();
+        finish(true);
 }
 
-void WordRound::finish() {
+void WordRound::finish(bool timedOut) {
     QList<ScoredField> fields;
     for (int k = 0; k < kWordSlots; ++k)
         fields.append({parts.references[k]->text(), parts.fields[k]->text(),
                        kWordSlotTable[k].matchCredit, kWordSlotTable[k].missCredit});
-    writeScore(scoreFields(fields,
-                           {view.correct.number(), view.error.number(), view.keystrokes.number()}));
+    writeScore(
+        scoreFields(fields, {view.correct.number(), view.error.number(), view.keystrokes.number()}),
+        fields, timedOut);
     view.countdownText.clear();
     if (!summariseAndStore(QStringLiteral("Finish!")))
         return;

@@ -19,7 +19,7 @@ public:
     void reset() override;
 
 private:
-    void finish();
+    void finish(bool timedOut);
 
     QList<QLabel*> slotCaptions;
 };

@@ -1,8 +1,9 @@
 #include "platform/Clock.h"
 
+#include "platform/DateText.h"
+
 #include <QDateTime>
 #include <QLocale>
-#include <QRegularExpression>
 #include <chrono>
 
 namespace platform {
@@ -28,19 +29,12 @@ Clock& Clock::real() {
 
 QString shortDateText(const QDateTime& moment) {
     const QLocale locale;
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    // Many locales' short form has a two-digit year; a stored date must not be ambiguous.
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
-    return locale.toString(moment.date(), format);
+    return locale.toString(moment.date(), shortDateFormat(locale));
 }
 
 QString timeOfDayText(const QDateTime& moment) {
     const QLocale locale;
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1Char('s')))
-        format.replace(QRegularExpression(QStringLiteral("(m+)")), QStringLiteral("\\1:ss"));
-    return locale.toString(moment.time(), format);
+    return locale.toString(moment.time(), timeOfDayFormat(locale));
 }
 
 } // namespace platform

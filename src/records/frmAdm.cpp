@@ -94,6 +94,8 @@ void frmAdm::describeControls() {
         {Option1, QStringLiteral("Hide Password"), QStringLiteral("Hides the admin passwords")},
         {Option2, QStringLiteral("Show Password"), QStringLiteral("Shows the admin passwords")},
         {Command3, QStringLiteral("Close"), QStringLiteral("Closes the Admin window")},
+        {Command4, QStringLiteral("Reports"),
+         QStringLiteral("Opens the reports: export, PDF, print and progress")},
     });
     for (DataGrid* grid : {DataGrid1, DataGrid2, DataGrid3})
         grid->caption()->setBuddy(grid);

@@ -42,6 +42,7 @@ public:
     QRadioButton* Option1; // Hide Password
     QRadioButton* Option2; // Show Password
     QPushButton* Command3; // &Close
+    QPushButton* Command4; // &Reports: in the stage's free corner, beside the system's controls
 
     store::DataControl* adosearch; // tblAdm
     store::DataControl* adolog;    // tblRem
@@ -56,6 +57,8 @@ public slots:
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
+    // Opens the Reports window over this one.
+    void Command4_Click();
     void Option1_Click();
     void Option2_Click();
     // The column treatment of the records stage: hidden and locked columns, and the window on

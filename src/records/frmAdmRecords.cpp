@@ -4,10 +4,13 @@
 #include "records/AdminPassword.h"
 #include "records/Buttons.h"
 #include "records/DataGrid.h"
+#include "records/frmReports.h"
 #include "store/DataControl.h"
 #include "store/GridModel.h"
 #include "ui/MessageBox.h"
+#include "ui/OpenOver.h"
 #include "ui/Twips.h"
+#include "ui/Windows.h"
 #include "ui/clsOnTop.h"
 
 #include <QLabel>
@@ -60,6 +63,10 @@ void frmAdm::createRecordsStage() {
     connect(Option1, &QRadioButton::clicked, this, &frmAdm::Option1_Click);
     connect(Option2, &QRadioButton::clicked, this, &frmAdm::Option2_Click);
     connect(Command3, &QPushButton::clicked, this, &frmAdm::Command3_Click);
+    // Added beside the system's controls, in the room left of Close; none of them moves.
+    Command4 = records::grayButton(Picture1, "Command4", QStringLiteral("&Reports"),
+                                   twipsRect(4920, 5640, 1215, 375));
+    connect(Command4, &QPushButton::clicked, this, &frmAdm::Command4_Click);
 
     bindGrid(DataGrid1, adolog);
     bindGrid(DataGrid2, adolog1);
@@ -95,6 +102,11 @@ void frmAdm::Timer1_Timer() {
     // The agents grid may have one column fewer: the step fails for it.
     for (int column : {1, 2})
         DataGrid2->lockColumn(column);
+}
+
+void frmAdm::Command4_Click() {
+    frmReports* reports = Windows::show<frmReports>();
+    ui::openOver(*this, *reports);
 }
 
 void frmAdm::Option1_Click() {

@@ -1,5 +1,6 @@
 #include "store/GridModel.h"
 
+#include "store/Schema.h"
 #include "store/Statements.h"
 
 #include <algorithm>
@@ -68,6 +69,8 @@ bool GridModel::loadColumns() {
     if (!columns.isEmpty())
         return true;
     const Outcome outcome = statements::columns(*access, table, &columns);
+    // The measures kept beside a result are for the reports; the grids show what they showed.
+    columns.removeIf([this](const QString& column) { return !shownInGrids(table, column); });
     return outcome.ok || fail(outcome);
 }
 

@@ -68,9 +68,9 @@ QString Outbox::defaultPath() {
     QString dataHome;
     if (platform::runsWithRaisedIds()) {
         const passwd* user = ::getpwuid(::getuid());
-        dataHome = user && user->pw_dir ? QFile::decodeName(user->pw_dir) +
-                                              QStringLiteral("/.local/share")
-                                        : QString();
+        dataHome = user && user->pw_dir
+                       ? QFile::decodeName(user->pw_dir) + QStringLiteral("/.local/share")
+                       : QString();
     } else {
         dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     }

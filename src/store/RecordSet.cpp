@@ -55,6 +55,15 @@ QString RecordSet::columnName(const QString& field) {
     return {};
 }
 
+bool RecordSet::hasField(const QString& field) {
+    if (!loadColumns())
+        return false;
+    for (const QString& column : std::as_const(columns))
+        if (column.compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 bool RecordSet::fetchRow(const QString& condition, const QVariantList& values) {
     if (!loadColumns())
         return false;

@@ -30,6 +30,9 @@ public:
     // QVariant. In add mode, the values set so far.
     QVariant Value(const QString& field) const;
     bool setValue(const QString& field, const QString& text);
+    // Whether the table has the field (a file made before a later column lacks it); false also
+    // when the columns cannot be read, with error() set.
+    bool hasField(const QString& field);
 
     // Starts a new row; Update stores it (or, outside add mode, the changed fields of the
     // current row) and makes it the current row.

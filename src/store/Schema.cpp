@@ -127,28 +127,50 @@ bool buildDatabase(const QString& path, const QString& adminPassword, QString* e
 const QList<TableSchema>& schema() {
     static const QList<TableSchema> tables = {
         // Registration adds agents; the admin window deletes them.
-        {QStringLiteral("tblNew"), {QStringLiteral("Name")}, false, {true, true, {}}},
+        {QStringLiteral("tblNew"), {QStringLiteral("Name")}, false, {true, true, {}}, {}},
         // A result is added by the main window; the admin window deletes results and edits
-        // their Date.
-        {QStringLiteral("tblRem"),
+        // their Date. Its measures came later.
+        {kResultTable,
          {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Name"),
           QStringLiteral("Test"), QStringLiteral("Errors"), QStringLiteral("Accuracy"),
-          QStringLiteral("Keystroke")},
+          QStringLiteral("Keystroke"), kMillisecondsColumn, kNetKeystrokesColumn},
          true,
-         {true, true, {QStringLiteral("Date")}}},
+         {true, true, {QStringLiteral("Date")}},
+         {kMillisecondsColumn, kNetKeystrokesColumn}},
         // The usage row is added at Exit; no window changes it.
         {QStringLiteral("tblSystem"),
          {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Elapsed"),
           QStringLiteral("LastAgent")},
          true,
-         {true, false, {}}},
+         {true, false, {}},
+         {}},
         // The admin window edits and deletes passwords (never the last one); none is added.
         {QStringLiteral("tblAdm"),
          {QStringLiteral("Password")},
          false,
-         {false, true, {QStringLiteral("Password")}}},
+         {false, true, {QStringLiteral("Password")}},
+         {}},
     };
     return tables;
+}
+
+const TableSchema* knownTable(const QString& name) {
+    for (const TableSchema& table : schema())
+        if (table.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &table;
+    return nullptr;
+}
+
+bool shownInGrids(const QString& table, const QString& column) {
+    if (column.compare(kRowIdColumn, Qt::CaseInsensitive) == 0)
+        return false;
+    const TableSchema* known = knownTable(table);
+    if (!known)
+        return true;
+    for (const QString& later : known->laterColumns)
+        if (later.compare(column, Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
 }
 
 QStringList namedColumns(const TableSchema& table, Engine engine) {

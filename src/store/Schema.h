@@ -18,13 +18,33 @@ struct SeatRights {
 // The one description of the database, for the file and the server alike: each table's key
 // column "ID" followed by its named text columns, in this order. On a server, a table whose
 // rows come through the seats' outbox has one more column after them, kRowIdColumn.
+//
+// The last of a table's columns may have come later than the first files: the measures kept
+// beside a result for the reports (the time used, the characters typed right). A file made
+// before them lacks them and is used as it is, its rows then stored without them (quil-dbinit
+// --upgrade adds them); no grid of the windows shows them.
 struct TableSchema {
     QString name;
-    QStringList columns; // named columns after ID
+    QStringList columns; // named columns after ID, the later ones included
     bool throughOutbox = false;
     SeatRights seat;
+    QStringList laterColumns; // the last of columns, which an older file may lack
 };
 const QList<TableSchema>& schema();
+
+// The table of the schema that the name means, in any case; nullptr for none.
+const TableSchema* knownTable(const QString& name);
+
+// Whether the grids of the windows show the column of that table: every column but the later
+// ones (and, on a server, the row id).
+bool shownInGrids(const QString& table, const QString& column);
+
+// The result table's measures, kept beside the system's columns: the milliseconds the agent
+// used (measured by the window from the test's start to its scoring, the countdown's full
+// length when it ran out), and the characters of the fields typed right.
+inline const QString kResultTable = QStringLiteral("tblRem");
+inline const QString kMillisecondsColumn = QStringLiteral("Milliseconds");
+inline const QString kNetKeystrokesColumn = QStringLiteral("NetKeystrokes");
 
 // The id a seat gives each row it sends through its outbox, made on the seat without asking
 // the server; unique on the server, so that a row sent again after a lost answer is never

@@ -121,9 +121,11 @@ QStringList tableFaults(const Connection& check, const TableSchema& table) {
         const auto found = std::find_if(columns->cbegin(), columns->cend(), [&](const auto& c) {
             return c.at(0).compare(wanted, Qt::CaseInsensitive) == 0;
         });
-        if (found == columns->cend())
-            faults << QStringLiteral("the table %1 has no column %2").arg(table.name, wanted);
-        else if (!keepsText(found->at(1)))
+        // A file made before the later columns is used without them.
+        if (found == columns->cend()) {
+            if (!table.laterColumns.contains(wanted))
+                faults << QStringLiteral("the table %1 has no column %2").arg(table.name, wanted);
+        } else if (!keepsText(found->at(1)))
             faults << QStringLiteral("the column %1.%2 is declared \"%3\", which does not keep "
                                      "text as it is written (it must be TEXT)")
                           .arg(table.name, wanted, found->at(1));

@@ -47,6 +47,9 @@ private slots:
     void scoring();
     void rowMatchesTheSummaryAndTheWindowIsIdleAfterwards();
     void countdownScoresAtZero();
+    void timeUsedIsKeptBesideTheRow_data();
+    void timeUsedIsKeptBesideTheRow();
+    void aFileMadeBeforeTheMeasuresStoresTheRowWithoutThem();
     void doneWithAnEmptyRequiredFieldShowsTheNotice();
     void keypadDigitsAndEnterWorkLikeTheMainKeys();
     void fieldsAdvanceAtTheirLimit();
@@ -256,6 +259,77 @@ void NumericTest::countdownScoresAtZero() {
     QCOMPARE(window->quilr->text(), QString());
     QVERIFY(!window->Timer2->isActive());
     QCOMPARE(quiltest::rows(seams->databasePath(), QStringLiteral("tblRem")).size(), 1);
+}
+
+// The time is measured on the clock's monotonic milliseconds from the countdown's start (after
+// the description box) to the scoring; a time-out used the countdown's full length.
+void NumericTest::timeUsedIsKeptBesideTheRow_data() {
+    QTest::addColumn<qint64>("boxOpen");   // ms the description box stays open
+    QTest::addColumn<qint64>("atScoring"); // ms from the countdown's start to Done or the end
+    QTest::addColumn<bool>("timeOut");
+    QTest::addColumn<QString>("milliseconds");
+    QTest::newRow("done at 21.537 s") << 4000LL << 21537LL << false << "21537";
+    QTest::newRow("done at once") << 0LL << 0LL << false << "0";
+    // A Done that waited behind the last tick used no more than the countdown gave.
+    QTest::newRow("done late") << 0LL << 25300LL << false << "25000";
+    QTest::newRow("time's up, ticks on time") << 1000LL << 25000LL << true << "25000";
+    QTest::newRow("time's up, ticks late") << 1000LL << 26250LL << true << "25000";
+}
+
+void NumericTest::timeUsedIsKeptBesideTheRow() {
+    QFETCH(qint64, boxOpen);
+    QFETCH(qint64, atScoring);
+    QFETCH(bool, timeOut);
+    QFETCH(QString, milliseconds);
+    seams->clock.elapsed = 500'000;
+    seams->onBox = [&](const quiltest::Box&) {
+        if (seams->boxes.size() == 1)
+            seams->clock.elapsed += boxOpen;
+    };
+    startNumeric(0);
+    // Field 4 typed wrong: 19 fields of 4 characters right.
+    typeEntries(withEntries(kSet0, {{4, "3201"}}));
+    seams->clock.elapsed += atScoring;
+    if (timeOut) {
+        for (int tick = 1; tick <= 25; ++tick)
+            window->Timer2_Timer();
+    } else {
+        window->Command1->click();
+    }
+    QCOMPARE(seams->boxes.size(), 2);
+    QCOMPARE(quiltest::measures(seams->databasePath()),
+             (QList<QStringList>{{milliseconds, QStringLiteral("76")}}));
+    // The summary box and the system's columns are as they were.
+    QCOMPARE(seams->boxes[1].text.split(QStringLiteral("\r\n")).size(), 11);
+    QCOMPARE(quiltest::rows(seams->databasePath(), QStringLiteral("tblRem")).at(0).size(), 7);
+}
+
+void NumericTest::aFileMadeBeforeTheMeasuresStoresTheRowWithoutThem() {
+    if (quiltest::onServer())
+        QSKIP("a server is made with the measures");
+    main.reset();
+    quiltest::Seams older;
+    older.createDatabase();
+    for (const char* column : {"Milliseconds", "NetKeystrokes"})
+        quiltest::execute(
+            older.databasePath(),
+            QStringLiteral("ALTER TABLE tblRem DROP COLUMN %1").arg(QLatin1String(column)));
+    frmEntry loaded;
+    loaded.Form_Load();
+    loaded.Timer1->stop();
+    loaded.show();
+    QApplication::setActiveWindow(&loaded);
+    QVERIFY(QTest::qWaitForWindowActive(&loaded));
+    older.random->values = {0.5 / 7};
+    loaded.number->trigger();
+    quiltest::MainWindow::type(loaded.numericFields, kSet0);
+    older.clock.elapsed += 20'000;
+    loaded.Command1->click();
+    QCOMPARE(older.boxes.size(), 2);
+    QCOMPARE(older.endCodes, QList<int>{});
+    const auto stored = quiltest::rows(older.databasePath(), QStringLiteral("tblRem"));
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0].mid(3), (QStringList{"Numeric", "0", "100", "80"}));
 }
 
 void NumericTest::doneWithAnEmptyRequiredFieldShowsTheNotice() {

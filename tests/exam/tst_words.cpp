@@ -70,6 +70,7 @@ private slots:
     void countdownScoresAtZero_data();
     void countdownScoresAtZero();
     void doneWithAnEmptyRequiredSlotShowsTheNotice();
+    void timeUsedAndRightCharactersAreKept();
     void captionsFollowTheTest();
     void focusMovesOnOnlyAtTheLimit_data();
     void focusMovesOnOnlyAtTheLimit();
@@ -231,6 +232,33 @@ void WordTestsTest::scoring() {
     const auto stored = quiltest::rows(seams->databasePath(), QStringLiteral("tblRem"));
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored[0].mid(3), (QStringList{"alpha", errors, accuracy, keystrokes}));
+}
+
+// Net speed counts the characters of the slots typed right, not the record's keystroke base.
+void WordTestsTest::timeUsedAndRightCharactersAreKept() {
+    seams->clock.elapsed = 10'000;
+    start(Kind::Alpha, 0);
+    const QStringList entries = alphaEntries({2, 5}, {12});
+    typeEntries(entries);
+    seams->clock.elapsed += 30'250;
+    window->Command2->click();
+    const QStringList record = recordValues(Kind::Alpha, 0);
+    int right = 0;
+    for (int slot = 0; slot < exam::kWordSlots; ++slot)
+        if (entries[slot] == record[slot])
+            right += int(record[slot].length());
+    QCOMPARE(right, totalLength(record) - 4 - 7 - 14);
+    QCOMPARE(quiltest::measures(seams->databasePath()),
+             (QList<QStringList>{{QStringLiteral("30250"), QString::number(right)}}));
+
+    // The countdown's end: its full 35 s, whatever the clock says.
+    start(Kind::Alpha, 0);
+    typeEntries(alphaEntries({}));
+    seams->clock.elapsed += 90'000;
+    for (int tick = 1; tick <= 35; ++tick)
+        window->Timer5_Timer();
+    QCOMPARE(quiltest::measures(seams->databasePath()).value(1),
+             (QStringList{QStringLiteral("35000"), QString::number(totalLength(record))}));
 }
 
 void WordTestsTest::perfectRecordsGiveTheirKeystrokes_data() {

@@ -118,12 +118,14 @@ void InstallTest::installsEveryFileAndNothingElse() {
     QStringList expected{
         bindir + QStringLiteral("/quil-data-entry"),
         bindir + QStringLiteral("/quil-dbinit"),
+        bindir + QStringLiteral("/quil-report"),
         datadir + QStringLiteral("/quil-data-entry/quil.swf"),
         datadir + QStringLiteral("/applications/") + kDesktopFile,
         datadir + QStringLiteral("/metainfo/") + kMetainfo,
         hicolor + QStringLiteral("scalable/apps/quil-data-entry.svg"),
         man1 + QStringLiteral("quil-data-entry.1.gz"),
         man1 + QStringLiteral("quil-dbinit.1.gz"),
+        man1 + QStringLiteral("quil-report.1.gz"),
         datadir + QStringLiteral("/doc/quil-data-entry/copyright"),
         datadir + QStringLiteral("/doc/quil-data-entry/changelog.gz"),
     };
@@ -140,8 +142,8 @@ void InstallTest::installsEveryFileAndNothingElse() {
     found.sort();
     QCOMPARE(found, expected);
 
-    for (const QString& program :
-         {QStringLiteral("quil-data-entry"), QStringLiteral("quil-dbinit")})
+    for (const QString& program : {QStringLiteral("quil-data-entry"), QStringLiteral("quil-dbinit"),
+                                   QStringLiteral("quil-report")})
         QVERIFY2(QFileInfo(bin(program)).isExecutable(), qPrintable(program));
     for (const int size : sizes) {
         const QImage icon(
@@ -204,17 +206,20 @@ void InstallTest::manPagesCoverEveryOption() {
              qPrintable(program.left(80)));
     QVERIFY2(program.contains(QLatin1String("--answer-boxes")), qPrintable(program));
 
-    const QString dbinit = page(QStringLiteral("quil-dbinit"));
-    QVERIFY2(dbinit.startsWith(QLatin1String(".TH QUIL-DBINIT 1")), qPrintable(dbinit.left(80)));
-    const Run help = run(bin(QStringLiteral("quil-dbinit")), {QStringLiteral("--help")});
-    QCOMPARE(help.exitCode, 0);
-    const QRegularExpression option(QStringLiteral("--[a-z][a-z-]+"));
-    QStringList options;
-    for (const QRegularExpressionMatch& match : option.globalMatch(help.out))
-        options << match.captured();
-    QVERIFY2(options.size() >= 5, qPrintable(help.out));
-    for (const QString& name : std::as_const(options))
-        QVERIFY2(dbinit.contains(name), qPrintable(name));
+    for (const QString& tool : {QStringLiteral("quil-dbinit"), QStringLiteral("quil-report")}) {
+        const QString text = page(tool);
+        QVERIFY2(text.startsWith(QStringLiteral(".TH %1 1").arg(tool.toUpper())),
+                 qPrintable(text.left(80)));
+        const Run help = run(bin(tool), {QStringLiteral("--help")});
+        QCOMPARE(help.exitCode, 0);
+        const QRegularExpression option(QStringLiteral("--[a-z][a-z-]+"));
+        QStringList options;
+        for (const QRegularExpressionMatch& match : option.globalMatch(help.out))
+            options << match.captured();
+        QVERIFY2(options.size() >= 5, qPrintable(help.out));
+        for (const QString& name : std::as_const(options))
+            QVERIFY2(text.contains(name), qPrintable(tool + QLatin1Char(' ') + name));
+    }
 }
 
 void InstallTest::settingsFolder(const QString& folder) const {

@@ -161,6 +161,9 @@ void StartupCheckTest::goodFileHasNoFault() {
         raw.exec(QStringLiteral("ALTER TABLE tblRem ADD COLUMN Keystroke"));
         raw.exec(QStringLiteral("ALTER TABLE tblNew DROP COLUMN Name"));
         raw.exec(QStringLiteral("ALTER TABLE tblNew ADD COLUMN Name VARCHAR(32)"));
+        // As a file made before the results kept their measures.
+        raw.exec(QStringLiteral("ALTER TABLE tblRem DROP COLUMN Milliseconds"));
+        raw.exec(QStringLiteral("ALTER TABLE tblRem DROP COLUMN NetKeystrokes"));
     }
     const QByteArray before = storetest::bytesOf(seams.databasePath());
     QCOMPARE(store::startupFaults(seams.databasePath()), QStringList());

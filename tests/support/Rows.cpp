@@ -1,5 +1,6 @@
 #include "support/Rows.h"
 
+#include "store/Schema.h"
 #include "support/TestStore.h"
 
 #include <QSqlDatabase>
@@ -25,9 +26,31 @@ QList<QStringList> rows(const QString& databasePath, const QString& table) {
         while (query.next()) {
             QStringList row;
             for (int column = 1; column < query.record().count(); ++column)
-                row.append(query.value(column).toString());
+                if (store::shownInGrids(table, query.record().fieldName(column)))
+                    row.append(query.value(column).toString());
             result.append(row);
         }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+QList<QStringList> measures(const QString& databasePath) {
+    if (onServer())
+        return serverMeasures();
+    const QString name = QStringLiteral("quiltest-measures");
+    QList<QStringList> result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(databasePath);
+        if (!db.open())
+            qFatal("cannot open %s", qPrintable(databasePath));
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SELECT Milliseconds, NetKeystrokes FROM tblRem ORDER BY "
+                                       "ID")))
+            qFatal("cannot read the measures of tblRem");
+        while (query.next())
+            result.append({query.value(0).toString(), query.value(1).toString()});
     }
     QSqlDatabase::removeDatabase(name);
     return result;

@@ -6,10 +6,15 @@
 
 namespace quiltest {
 
-// Every row of a table, in key order, each as its named columns' texts (the key left out),
-// read through a connection of its own. On the server of a test run against it, the
-// server's rows, once the outbox has sent what it keeps (the path is not used).
+// Every row of a table, in key order, each as its named columns' texts (the key and the
+// later columns, the result's measures, left out), read through a connection of its own. On
+// the server of a test run against it, the server's rows, once the outbox has sent what it
+// keeps (the path is not used).
 QList<QStringList> rows(const QString& databasePath, const QString& table);
+
+// The measures of every result, in key order: its milliseconds and its characters typed right
+// ("" for a Null value).
+QList<QStringList> measures(const QString& databasePath);
 
 // Runs one statement through a connection of its own; fails the test when it fails. On the
 // server of a test run against it, there.

@@ -203,12 +203,25 @@ QList<QStringList> serverRows(const QString& table) {
         qFatal("no table %s in the schema", qPrintable(table));
     QStringList columns;
     for (const QString& column : known->columns)
-        columns << store::quotedIdentifier(column);
+        if (store::shownInGrids(known->name, column))
+            columns << store::quotedIdentifier(column);
     const QList<QStringList> found = connection.rows(
         QStringLiteral("SELECT %1 FROM %2 ORDER BY \"ID\"")
             .arg(columns.join(QStringLiteral(", ")), store::quotedIdentifier(known->name)));
     if (!connection.error().isEmpty())
         qFatal("cannot read %s: %s", qPrintable(table), qPrintable(connection.error()));
+    return found;
+}
+
+QList<QStringList> serverMeasures() {
+    if (!sendOutbox())
+        qWarning("the outbox still keeps rows");
+    QString error;
+    ServerConnection connection(serverUri(&error));
+    const QList<QStringList> found = connection.rows(QStringLiteral(
+        "SELECT \"Milliseconds\", \"NetKeystrokes\" FROM \"tblRem\" ORDER BY \"ID\""));
+    if (!connection.error().isEmpty())
+        qFatal("cannot read the measures: %s", qPrintable(connection.error()));
     return found;
 }
 

@@ -32,6 +32,8 @@ bool sendOutbox();
 // The server's rows of a table, in key order, each as the texts of the columns a window
 // shows, the key left out (as quiltest::rows reads the file); the outbox is sent first.
 QList<QStringList> serverRows(const QString& table);
+// The server's measures of every result, as quiltest::measures reads the file's.
+QList<QStringList> serverMeasures();
 // Runs one statement on the server's database; fails the test when it fails.
 void serverExecute(const QString& statement);
 

@@ -185,6 +185,8 @@ private slots:
     void fileAccess_data();
     void fileAccess();
     void refusesToOverwrite();
+    void upgradeAddsWhatAnOlderFileLacks();
+    void upgradeLeavesARefusedFileAsItWas();
     void makesUpAPasswordWithoutATerminal();
     void asksAtATerminal_data();
     void asksAtATerminal();
@@ -278,6 +280,61 @@ void DbInitTest::refusesToOverwrite() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QCOMPARE(adminPasswords(path), QStringList{QStringLiteral("first-password")});
+}
+
+// A file of an earlier version: the results table without the measures, a row in it.
+void DbInitTest::upgradeAddsWhatAnOlderFileLacks() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(store::kDatabaseFileName);
+    QCOMPARE(runTool({dir.path(), QStringLiteral("--admin-password"), QStringLiteral("password")})
+                 .exitCode,
+             0);
+    {
+        RawDatabase raw(path);
+        raw.exec(QStringLiteral("ALTER TABLE tblRem DROP COLUMN NetKeystrokes"));
+        raw.exec(QStringLiteral("ALTER TABLE tblRem DROP COLUMN Milliseconds"));
+        raw.exec(QStringLiteral("INSERT INTO tblRem (Date, Time, Name, Test, Errors, Accuracy, "
+                                "Keystroke) VALUES ('28 Sep 2026', '1:52:44 PM', 'Ann', "
+                                "'Numeric', '1', '98.8', '80')"));
+    }
+    const Run upgraded = runTool({QStringLiteral("--upgrade"), dir.path()});
+    QCOMPARE(upgraded.exitCode, 0);
+    QCOMPARE(upgraded.out, QStringLiteral("%1: added the column tblRem.Milliseconds\n"
+                                          "%1: added the column tblRem.NetKeystrokes\n")
+                               .arg(path));
+    RawDatabase raw(path);
+    QCOMPARE(storetest::schemaMismatch(raw), QString());
+    QCOMPARE(raw.rows(QStringLiteral("SELECT Name, Keystroke, Milliseconds IS NULL FROM tblRem")),
+             (QList<QVariantList>{{QStringLiteral("Ann"), QStringLiteral("80"), 1}}));
+    QCOMPARE(adminPasswords(path), QStringList{QStringLiteral("password")});
+
+    const Run again = runTool({QStringLiteral("--upgrade"), dir.path()});
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(again.out, QStringLiteral("%1 lacks nothing; it is left as it is\n").arg(path));
+}
+
+void DbInitTest::upgradeLeavesARefusedFileAsItWas() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(store::kDatabaseFileName);
+    const Run missing = runTool({QStringLiteral("--upgrade"), dir.path()});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY2(missing.err.contains(QLatin1String("there is no")), qPrintable(describe(missing)));
+    QVERIFY(!QFile::exists(path));
+
+    QCOMPARE(runTool({dir.path(), QStringLiteral("--admin-password"), QStringLiteral("password")})
+                 .exitCode,
+             0);
+    RawDatabase(path).exec(QStringLiteral("ALTER TABLE tblRem DROP COLUMN Keystroke"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const Run refused = runTool({QStringLiteral("--upgrade"), dir.path()});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(QLatin1String("the table tblRem has no column Keystroke")),
+             qPrintable(describe(refused)));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 void DbInitTest::makesUpAPasswordWithoutATerminal() {
@@ -505,6 +562,8 @@ void DbInitTest::badArguments_data() {
         << QStringList{"@", "--group", "no-such-group-here", "--admin-password", "password"}
         << "no group named \"no-such-group-here\"";
     QTest::newRow("group without value") << QStringList{"@", "--group"} << "group";
+    QTest::newRow("upgrade with a password")
+        << QStringList{"@", "--upgrade", "--admin-password", "password"} << "FOLDER alone";
 }
 
 void DbInitTest::badArguments() {

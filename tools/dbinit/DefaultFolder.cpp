@@ -1,32 +1,16 @@
 #include "dbinit/DefaultFolder.h"
 
-#include "app/StoreSettings.h"
+#include "common/ProgramSettings.h"
 #include "core/DatabasePlace.h"
 #include "core/ServerUri.h"
 #include "platform/InstallLayout.h"
 #include "platform/ProgramFolder.h"
 
-#include <QDir>
-#include <QFile>
-#include <sys/stat.h>
-
 namespace dbinit {
-namespace {
-
-// Installed setgid, the program leaves its caller's settings folders out.
-bool programHasRaisedIds(const QString& programFolder) {
-    struct stat info {};
-    const QByteArray program =
-        QFile::encodeName(QDir(programFolder).filePath(QStringLiteral("quil-data-entry")));
-    return ::stat(program.constData(), &info) == 0 && (info.st_mode & (S_ISUID | S_ISGID));
-}
-
-} // namespace
 
 std::optional<QString> defaultFolder(QString* error) {
     const QString program = platform::programFolder();
-    const app::SettingsLookup lookup =
-        app::lookUpSettings(app::settingsFolders(programHasRaisedIds(program)));
+    const app::SettingsLookup lookup = tools::programSettings();
     if (!lookup.path.isEmpty() && !lookup.settings) {
         const app::IniFault& fault = lookup.fault;
         *error = QStringLiteral("the settings file %1 cannot be used: %2")

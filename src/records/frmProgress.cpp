@@ -1,0 +1,295 @@
+#include "records/frmProgress.h"
+
+#include "core/ConnectionString.h"
+#include "platform/DateText.h"
+#include "platform/ProgramFolder.h"
+#include "records/Buttons.h"
+#include "store/ReadSource.h"
+#include "ui/Accessible.h"
+#include "ui/Fonts.h"
+#include "ui/MessageBox.h"
+#include "ui/clsOnTop.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QDateTimeAxis>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineSeries>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Value = std::optional<double> (*)(const report::ProgressPoint&);
+
+std::optional<double> accuracyOf(const report::ProgressPoint& point) {
+    return point.accuracy;
+}
+
+std::optional<double> kphOf(const report::ProgressPoint& point) {
+    return point.kph ? std::optional<double>(double(*point.kph)) : std::nullopt;
+}
+
+// A result's point: a small disc in the line's colour, drawn once as a picture and stamped at
+// every point (ten thousand points are drawn in milliseconds, not traced one by one).
+QImage disc(const QColor& colour) {
+    constexpr int kSize = 6;
+    QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(0, 0, kSize, kSize));
+    return image;
+}
+
+// 1, 2 or 5 times a power of ten, at least 1: the step between two ticks near span.
+double roundStep(double span) {
+    if (span <= 1)
+        return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(span)));
+    const double leading = span / power;
+    return (leading < 1.5 ? 1 : leading < 3.5 ? 2 : leading < 7.5 ? 5 : 10) * power;
+}
+
+QPointF at(const report::ProgressPoint& point, double value) {
+    return {double(point.at), value};
+}
+
+// One chart: a line with its points for each test, the best point marked, a time axis with
+// the days, and a value axis. False when no point has a value.
+// The lines' colours, one per test, in the order of the tests' names.
+const QList<QColor>& lineColours() {
+    static const QList<QColor> colours{QColor(0x20, 0x9f, 0xdf), QColor(0x99, 0xca, 0x53),
+                                       QColor(0xf6, 0xa6, 0x25), QColor(0x6d, 0x5f, 0xd5),
+                                       QColor(0xbf, 0x59, 0x3e)};
+    return colours;
+}
+
+// One chart: a line with its points for each test, the best point marked, a time axis with
+// the days, and a value axis. False when no point has a value. The axes get their ranges
+// before any series joins them, and each series is whole before it joins the chart: the
+// chart lays its points out once.
+bool fill(QChart& chart, const report::Progress& progress, Value value, const QString& title,
+          const std::optional<report::ProgressPoint>& best, const QString& bestTest) {
+    chart.removeAllSeries();
+    for (QAbstractAxis* axis : chart.axes())
+        chart.removeAxis(axis);
+    chart.setTitle(title);
+    double low = std::numeric_limits<double>::max();
+    double high = std::numeric_limits<double>::lowest();
+    qint64 first = std::numeric_limits<qint64>::max();
+    qint64 last = std::numeric_limits<qint64>::lowest();
+    QList<std::pair<QString, QList<QPointF>>> lines;
+    for (const report::ProgressSeries& series : progress.series) {
+        QList<QPointF> points;
+        points.reserve(series.points.size());
+        for (const report::ProgressPoint& point : series.points) {
+            const std::optional<double> y = value(point);
+            if (!y)
+                continue;
+            points << at(point, *y);
+            low = std::min(low, *y);
+            high = std::max(high, *y);
+            first = std::min(first, point.at);
+            last = std::max(last, point.at);
+        }
+        if (!points.isEmpty())
+            lines << std::pair{series.test, points};
+    }
+    if (lines.isEmpty())
+        return false;
+
+    // A single day or a single value still gets room on its axis, and the first and the last
+    // point (with the best's label) stand clear of the chart's edges.
+    constexpr qint64 kHalfDay = 12 * 3600 * 1000;
+    const qint64 room = std::max(kHalfDay, (last - first) / 25);
+    first -= room;
+    last += room;
+    auto* days = new QDateTimeAxis(&chart);
+    days->setFormat(platform::shortDateFormat(QLocale()));
+    days->setTickCount(5);
+    days->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
+    auto* values = new QValueAxis(&chart);
+    values->setLabelFormat(QStringLiteral("%.0f"));
+    // Whole numbers at round steps, from a tick at or below the lowest value to one above the
+    // highest, with room for the best's label.
+    const double margin = std::max(1.0, (high - low) * 0.12);
+    const double step = roundStep((high - low + 2 * margin) / 5);
+    const double bottom = std::max(0.0, std::floor((low - margin) / step) * step);
+    double top = std::ceil((high + margin) / step) * step;
+    if (top - high < (top - bottom) / 10)
+        top += step;
+    values->setRange(bottom, top);
+    values->setTickType(QValueAxis::TicksDynamic);
+    values->setTickAnchor(bottom);
+    values->setTickInterval(step);
+    chart.addAxis(days, Qt::AlignBottom);
+    chart.addAxis(values, Qt::AlignLeft);
+
+    const auto join = [&](QXYSeries* series) {
+        chart.addSeries(series);
+        series->attachAxis(days);
+        series->attachAxis(values);
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        auto* line = new QLineSeries(&chart);
+        const QColor colour = lineColours().at(i % lineColours().size());
+        line->setName(lines.at(i).first);
+        line->setColor(colour);
+        line->setLightMarker(disc(colour));
+        line->setMarkerSize(6);
+        line->setPointsVisible(true);
+        line->replace(lines.at(i).second);
+        join(line);
+    }
+    if (best && value(*best)) {
+        auto* marked = new QScatterSeries(&chart);
+        marked->setName(QStringLiteral("Best (%1)").arg(bestTest));
+        marked->setMarkerShape(QScatterSeries::MarkerShapeStar);
+        marked->setMarkerSize(18);
+        marked->setColor(QColor(200, 30, 30));
+        marked->setBorderColor(QColor(200, 30, 30));
+        marked->append(at(*best, *value(*best)));
+        marked->setPointLabelsVisible(true);
+        marked->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        join(marked);
+    }
+    return true;
+}
+
+QChartView* chartView(QWidget* parent, const char* name) {
+    auto* chart = new QChart;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    auto* view = new QChartView(chart, parent);
+    view->setObjectName(QLatin1String(name));
+    view->setRenderHint(QPainter::Antialiasing);
+    return view;
+}
+
+} // namespace
+
+frmProgress::frmProgress() : QWidget(nullptr, Qt::Dialog) {
+    setObjectName(QStringLiteral("frmProgress"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Progress"));
+    setFont(tahoma(8.25));
+    agentName = new QLabel(this);
+    agentName->setObjectName(QStringLiteral("agentName"));
+    agentName->setFont(tahoma(11.25));
+    empty = new QLabel(this);
+    empty->setObjectName(QStringLiteral("empty"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setWordWrap(true);
+    unreadable = new QLabel(this);
+    unreadable->setObjectName(QStringLiteral("unreadable"));
+    unreadable->setWordWrap(true);
+    accuracy = chartView(this, "accuracy");
+    speed = chartView(this, "speed");
+    closeButton = records::grayButton(this, "close", QStringLiteral("&Close"), {});
+    closeButton->setDefault(true);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(closeButton);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(agentName);
+    column->addWidget(empty, 1);
+    column->addWidget(accuracy, 1);
+    column->addWidget(speed, 1);
+    column->addWidget(unreadable);
+    column->addLayout(buttons);
+    // The window's least size is set once, before it shows; the charts and the words that
+    // stand for them come and go within it.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
+    setMinimumSize(560, 480);
+    resize(760, 640);
+    ui::describe({
+        {agentName, QStringLiteral("Agent"), QStringLiteral("The agent whose progress is shown")},
+        {accuracy, QStringLiteral("Accuracy"),
+         QStringLiteral("Accuracy at each result over time, per test")},
+        {speed, QStringLiteral("Speed"),
+         QStringLiteral("Gross keystrokes per hour at each result over time, per test")},
+        {closeButton, QStringLiteral("Close"), QStringLiteral("Closes the Progress window")},
+    });
+}
+
+QChart* frmProgress::accuracyChart() const {
+    return accuracy->chart();
+}
+
+QChart* frmProgress::speedChart() const {
+    return speed->chart();
+}
+
+void frmProgress::Form_Load() {
+    onTop().MakeTopMost(this);
+}
+
+void frmProgress::showAgent(const QString& agent) {
+    QString error;
+    const QString file = store::connectionStringA(platform::dataFolder()).databaseFile;
+    const auto source = store::ReadSource::chosen(file, &error);
+    report::Progress read;
+    store::Outcome outcome = store::Outcome::failed(error);
+    if (source)
+        outcome = report::readProgress(source->access(), agent, &read);
+    if (!outcome.ok) {
+        read = report::Progress{};
+        read.agent = agent;
+        ui::messageBox(ui::Icon::Critical,
+                       QStringLiteral("The results could not be read.\n\nError: ") + outcome.error,
+                       QStringLiteral("Quil's Data Entry"), this);
+    }
+    draw(read);
+}
+
+void frmProgress::draw(const report::Progress& read) {
+    progress = read;
+    agentName->setText(QStringLiteral("Agent: ") + read.agent);
+    const bool anyAccuracy = fill(*accuracy->chart(), read, accuracyOf, QStringLiteral("Accuracy"),
+                                  read.bestAccuracy, read.bestAccuracyTest);
+    const bool anySpeed = fill(*speed->chart(), read, kphOf, QStringLiteral("Gross KPH"),
+                               read.bestKph, read.bestKphTest);
+    accuracy->setVisible(anyAccuracy);
+    speed->setVisible(anySpeed);
+    if (!anyAccuracy)
+        empty->setText(QStringLiteral("%1 has no results to draw yet.").arg(read.agent));
+    else if (!anySpeed)
+        empty->setText(QStringLiteral("None of the results of %1 has its time recorded, so no "
+                                      "speed can be drawn.")
+                           .arg(read.agent));
+    empty->setVisible(!anyAccuracy || !anySpeed);
+    unreadable->setText(read.unreadable.text());
+    unreadable->setVisible(read.unreadable.count > 0);
+}
+
+void frmProgress::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit closed();
+}
+
+void frmProgress::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        QWidget::close();
+        return;
+    }
+    if (records::pressDefault(event, closeButton))
+        return;
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "report/Progress.h"
+
+#include <QWidget>
+
+class QChart;
+class QChartView;
+class QLabel;
+class QPushButton;
+
+// The Progress window: one agent's accuracy and gross KPH at each result over time, one series
+// per test, the days on the time axis, and the agent's best marked. Opened from the main
+// window's Menu for the agent signed in, and from the Reports window for any agent. With no
+// results it says so instead of showing empty axes.
+class frmProgress : public QWidget {
+    Q_OBJECT
+public:
+    frmProgress();
+
+    QLabel* agentName;
+    QLabel* empty;      // the words shown instead of the charts, when there is nothing to draw
+    QLabel* unreadable; // the results left out: their day cannot be read
+    QChartView* accuracy;
+    QChartView* speed;
+    QPushButton* closeButton;
+
+    // The charts as drawn for the agent shown last.
+    QChart* accuracyChart() const;
+    QChart* speedChart() const;
+    const report::Progress& shown() const { return progress; }
+
+    // Reads the agent's results and draws them; a failure to read is told.
+    void showAgent(const QString& agent);
+    // Draws what was read (the benchmark's way in, without a store).
+    void draw(const report::Progress& read);
+
+signals:
+    void closed();
+
+public slots:
+    void Form_Load();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    report::Progress progress;
+};

@@ -1,0 +1,135 @@
+// The Reports window: the ways the results leave the program (CSV, PDF, the printer) and the
+// way to an agent's progress.
+#include "records/frmProgress.h"
+#include "records/frmReports.h"
+
+#include "report/CsvExport.h"
+#include "store/ReadSource.h"
+#include "ui/FileChooser.h"
+#include "ui/MessageBox.h"
+#include "ui/OpenOver.h"
+#include "ui/Windows.h"
+#include "ui/clsOnTop.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QRadioButton>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Quil's Data Entry");
+
+// The database file is never the file a report is written to.
+bool isDatabaseFile(const QString& path, const QString& databaseFile) {
+    const QFileInfo chosen(path);
+    return chosen.exists() &&
+           chosen.canonicalFilePath() == QFileInfo(databaseFile).canonicalFilePath();
+}
+
+QString withUnreadable(const QString& text, const report::Unreadable& unreadable) {
+    const QString more = unreadable.text();
+    return more.isEmpty() ? text : text + QStringLiteral("\n\n") + more;
+}
+
+} // namespace
+
+QString frmReports::suggestedPath(const QString& extension) const {
+    return QDir::home().filePath(QStringLiteral("quil-results-%1.%2")
+                                     .arg(QDate::currentDate().toString(Qt::ISODate), extension));
+}
+
+void frmReports::exportCsv_Click() {
+    const QString path = ui::chooseSaveFile(QStringLiteral("Export CSV"),
+                                            suggestedPath(QStringLiteral("csv")), this);
+    if (path.isEmpty())
+        return;
+    if (isDatabaseFile(path, databaseFile()))
+        return fail(QStringLiteral("The results were not exported."),
+                    QStringLiteral("%1 is the database file itself").arg(path));
+    QString error;
+    const auto source = store::ReadSource::chosen(databaseFile(), &error);
+    if (!source)
+        return fail(QStringLiteral("The results could not be read."), error);
+    // A large table takes a while: its progress is shown, and it may be cancelled.
+    QProgressDialog busy(QStringLiteral("Writing the results..."), QStringLiteral("Cancel"), 0, 0,
+                         this);
+    busy.setWindowFlag(Qt::WindowStaysOnTopHint);
+    busy.setWindowModality(Qt::WindowModal);
+    busy.setMinimumDuration(500);
+    report::Exported exported;
+    const bool written = report::exportCsv(
+        source->access(), filter(), path, &exported, &error, [&busy](qint64 rows) {
+            busy.setLabelText(QStringLiteral("Writing the results... %1").arg(rows));
+            QCoreApplication::processEvents();
+            return !busy.wasCanceled();
+        });
+    busy.reset();
+    if (!written)
+        return fail(QStringLiteral("The results were not exported; %1 is as it was.").arg(path),
+                    error);
+    if (exported.cancelled)
+        return ui::messageBox(
+            ui::Icon::Information,
+            QStringLiteral("The export was cancelled; %1 is as it was.").arg(path), kTitle, this);
+    ui::messageBox(
+        ui::Icon::Information,
+        withUnreadable(
+            QStringLiteral("%1 results were written to %2.").arg(exported.rows).arg(path),
+            exported.unreadable),
+        kTitle, this);
+}
+
+void frmReports::reportPdf_Click() {
+    const QString path = ui::chooseSaveFile(QStringLiteral("Report PDF"),
+                                            suggestedPath(QStringLiteral("pdf")), this);
+    if (path.isEmpty())
+        return;
+    if (isDatabaseFile(path, databaseFile()))
+        return fail(QStringLiteral("The report was not written."),
+                    QStringLiteral("%1 is the database file itself").arg(path));
+    report::ReportContent content;
+    if (!collect(layout(), &content))
+        return;
+    QString error;
+    if (!report::writePdf(path, content, layout(), &error))
+        return fail(QStringLiteral("The report was not written; %1 is as it was.").arg(path),
+                    error);
+    ui::messageBox(ui::Icon::Information,
+                   withUnreadable(QStringLiteral("The report of %1 results was written to %2.")
+                                      .arg(content.results)
+                                      .arg(path),
+                                  content.unreadable),
+                   kTitle, this);
+}
+
+void frmReports::print_Click() {
+    report::ReportContent content;
+    if (!collect(layout(), &content))
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter);
+    printer.setDocName(QStringLiteral("Quil's Data Entry results"));
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("preview"));
+    preview.setWindowFlag(Qt::WindowStaysOnTopHint);
+    const report::Layout chosen = layout();
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&content, chosen](QPrinter* pages) { report::paintReport(*pages, content, chosen); });
+    preview.exec();
+}
+
+void frmReports::progress_Click() {
+    if (agent->currentIndex() <= 0)
+        return;
+    const QString name = agent->currentText();
+    frmProgress* chart = Windows::show<frmProgress>();
+    chart->showAgent(name);
+    ui::openOver(*this, *chart);
+}

@@ -1,0 +1,82 @@
+#include "report/CsvExport.h"
+
+#include "core/Csv.h"
+
+#include <QSaveFile>
+
+namespace report {
+namespace {
+
+// Rows between two words to the caller.
+constexpr qint64 kProgressRows = 5000;
+
+// A number as stored; a text that is none (a hand-made row) made inert like any other text.
+QString numberField(const QString& text) {
+    bool number = false;
+    text.toDouble(&number);
+    return number ? text : inertText(text);
+}
+
+} // namespace
+
+QStringList csvHeader() {
+    return {QStringLiteral("Date"),       QStringLiteral("Time"),
+            QStringLiteral("Agent"),      QStringLiteral("Test"),
+            QStringLiteral("Errors"),     QStringLiteral("Accuracy"),
+            QStringLiteral("Keystrokes"), QStringLiteral("Seconds used"),
+            QStringLiteral("Gross KPH"),  QStringLiteral("Net KPH")};
+}
+
+QStringList csvFields(const Row& row) {
+    const store::ResultRow& s = row.stored;
+    return {row.date ? row.date->toString(Qt::ISODate) : inertText(s.date),
+            row.time ? row.time->toString(QStringLiteral("HH:mm:ss")) : inertText(s.time),
+            inertText(s.agent),
+            inertText(s.test),
+            numberField(s.errors),
+            numberField(s.accuracy),
+            numberField(s.keystrokes),
+            exam::secondsText(row.speed.milliseconds),
+            exam::wholeText(row.speed.gross),
+            exam::wholeText(row.speed.net)};
+}
+
+bool exportCsv(store::Access& access, const Filter& filter, const QString& path, Exported* exported,
+               QString* error, const std::function<bool(qint64)>& progress) {
+    *exported = Exported{};
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+        return false;
+    }
+    bool written = file.write(csvRecord(csvHeader()).toUtf8()) >= 0;
+    const store::Outcome outcome = readRows(
+        access, filter,
+        [&](const Row& row) {
+            written = file.write(csvRecord(csvFields(row)).toUtf8()) >= 0;
+            if (!written)
+                return false;
+            ++exported->rows;
+            if (progress && exported->rows % kProgressRows == 0 && !progress(exported->rows)) {
+                exported->cancelled = true;
+                return false;
+            }
+            return true;
+        },
+        &exported->unreadable);
+    if (!outcome.ok || !written || exported->cancelled) {
+        const QString reason = !outcome.ok ? outcome.error : file.errorString();
+        file.cancelWriting();
+        if (exported->cancelled)
+            return true;
+        *error = outcome.ok ? QStringLiteral("%1 cannot be written: %2").arg(path, reason) : reason;
+        return false;
+    }
+    if (!file.commit()) {
+        *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace report

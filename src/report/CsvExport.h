@@ -1,0 +1,34 @@
+#pragma once
+
+#include "report/ReportRows.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace report {
+
+// The header row of an export, and the fields of one result under it: the date and time in
+// ISO 8601 where their texts can be read (as stored where not), the agent and the test as
+// stored (a text a spreadsheet would run as a formula made inert: report::inertText), errors,
+// accuracy and keystrokes as stored, the seconds used with three decimals, gross and net KPH
+// as whole numbers; numbers always with "." as separator; empty where there is no speed.
+QStringList csvHeader();
+QStringList csvFields(const Row& row);
+
+// What an export wrote.
+struct Exported {
+    qint64 rows = 0;
+    Unreadable unreadable;
+    bool cancelled = false;
+};
+
+// Writes the results the filter selects to path as CSV (RFC 4180, UTF-8 without a byte order
+// mark, CR LF, a header row), row by row as they are read: the table is never held. The file
+// is replaced at once when all is written, never before: a write that fails or is cancelled
+// leaves what was at path (or nothing) as it was. progress is told the rows written so far
+// now and then, and cancels the export by returning false. False with *error on failure.
+bool exportCsv(store::Access& access, const Filter& filter, const QString& path, Exported* exported,
+               QString* error, const std::function<bool(qint64 rows)>& progress = {});
+
+} // namespace report

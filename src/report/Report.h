@@ -1,0 +1,49 @@
+#pragma once
+
+// The printable report: one page per agent (continued on further pages while the agent's
+// results go on) or one summary page, for a PDF file or a printer.
+
+#include "report/ReportRows.h"
+#include "report/Summary.h"
+
+#include <QList>
+#include <QString>
+
+class QPagedPaintDevice;
+
+namespace report {
+
+enum class Layout { PagePerAgent, SummaryPage };
+
+// One agent's results, in key order.
+struct AgentResults {
+    QString agent;
+    QList<Row> rows;
+};
+
+// What a report shows.
+struct ReportContent {
+    Filter filter;
+    QString period;               // the period covered, in words
+    QList<TestSummary> summaries; // every agent's, by agent and test
+    QList<AgentResults> agents;   // by name; only for a page per agent
+    Unreadable unreadable;
+    qint64 results = 0;
+};
+
+// Reads what the report shows. The results of a page per agent are held (a printed report
+// of them is as large); a summary holds only its sums.
+store::Outcome collectReport(store::Access& access, const Filter& filter, Layout layout,
+                             ReportContent* content);
+
+// Paints the report onto device (a PDF writer, a printer) from its current page on: the
+// centre's title, the agent, the period covered, best and average accuracy and KPH per test,
+// each result in a table, and a line for the examiner's signature. The text stays text, in a
+// face the PDF embeds.
+void paintReport(QPagedPaintDevice& device, const ReportContent& content, Layout layout);
+
+// Writes the report to path as PDF (A4), replacing the file only once it is whole: a write
+// that fails leaves what was at path as it was. False with *error.
+bool writePdf(const QString& path, const ReportContent& content, Layout layout, QString* error);
+
+} // namespace report

@@ -1,0 +1,68 @@
+#include "report/ReportRows.h"
+
+#include "platform/DateText.h"
+
+#include <QLocale>
+#include <QStringList>
+
+namespace report {
+
+namespace {
+
+Row rowOf(const store::ResultRow& stored, platform::DateTextReader& texts) {
+    return Row{stored, texts.date(stored.date), texts.time(stored.time),
+               exam::speedOf(stored.keystrokes, stored.rightCharacters, stored.milliseconds)};
+}
+
+} // namespace
+
+void Unreadable::add(const store::ResultRow& row) {
+    ++count;
+    if (named.size() < kNamed)
+        named << row;
+}
+
+QString Unreadable::text() const {
+    if (count == 0)
+        return {};
+    QStringList names;
+    for (const store::ResultRow& row : named)
+        names << QStringLiteral("result %1 (%2, %3): \"%4\"")
+                     .arg(row.key)
+                     .arg(row.agent, row.test, row.date);
+    QString text = count == 1
+                       ? QStringLiteral("1 result has a date that cannot be read")
+                       : QStringLiteral("%1 results have a date that cannot be read").arg(count);
+    text += leftOut ? QStringLiteral(" and is left out of the period: ")
+                    : QStringLiteral(" and is shown with it as stored: ");
+    if (count > 1)
+        text.replace(QLatin1String(" and is "), QLatin1String(" and are "));
+    text += names.join(QStringLiteral("; "));
+    if (count > named.size())
+        text += QStringLiteral("; and %1 more").arg(count - named.size());
+    return text + QLatin1Char('.');
+}
+
+store::Outcome readRows(store::Access& access, const Filter& filter,
+                        const std::function<bool(const Row&)>& take, Unreadable* unreadable) {
+    unreadable->leftOut = filter.hasPeriod();
+    platform::DateTextReader texts;
+    return store::readResults(
+        access, {filter.agent, filter.test}, [&](const store::ResultRow& stored) {
+            const Row row = rowOf(stored, texts);
+            if (!row.date) {
+                unreadable->add(stored);
+                return filter.hasPeriod() || take(row);
+            }
+            if ((filter.from && *row.date < *filter.from) || (filter.to && *row.date > *filter.to))
+                return true;
+            return take(row);
+        });
+}
+
+QString dateText(const QDate& date) {
+    const QLocale locale;
+    return locale.toString(date, platform::shortDateFormat(locale));
+}
+
+} // namespace report

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "report/ReportRows.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <optional>
+#include <utility>
+
+namespace report {
+
+// One agent's results in one test: how many, best and average accuracy and speed, and the days
+// of the first and the last. Accuracy counts the rows whose accuracy is a number, speed the rows
+// that have one (a row stored before the time was kept has none).
+struct TestSummary {
+    QString agent;
+    QString test;
+    qint64 results = 0;
+    std::optional<double> bestAccuracy;
+    std::optional<double> averageAccuracy;
+    std::optional<qint64> bestKph;
+    std::optional<qint64> averageKph;
+    std::optional<qint64> averageNetKph;
+    std::optional<QDate> first;
+    std::optional<QDate> last;
+};
+
+// Gathers the summaries row by row.
+class Summaries {
+public:
+    void add(const Row& row);
+    // By agent, then by test.
+    QList<TestSummary> all() const;
+    // The earliest and the latest day of the rows added, where any could be read.
+    std::optional<QDate> first() const { return earliest; }
+    std::optional<QDate> last() const { return latest; }
+
+private:
+    struct Sums {
+        TestSummary summary;
+        double accuracySum = 0;
+        qint64 accuracies = 0;
+        double kphSum = 0;
+        qint64 speeds = 0;
+        double netSum = 0;
+        qint64 netSpeeds = 0;
+    };
+    QMap<std::pair<QString, QString>, Sums> sums;
+    std::optional<QDate> earliest;
+    std::optional<QDate> latest;
+};
+
+// An accuracy or an average as the reports show it: at most one decimal, "." as separator.
+QString decimalText(std::optional<double> value);
+
+// The period a report covers, in words: the filter's days where it has them, else the first
+// and the last day of its results.
+QString periodText(const Filter& filter, std::optional<QDate> first, std::optional<QDate> last);
+
+} // namespace report

@@ -1,0 +1,116 @@
+#include "store/ReadSource.h"
+
+#include "store/Schema.h"
+#include "store/Server.h"
+#include "store/ServerStore.h"
+#include "store/ServerThread.h"
+#include "store/Sqlite.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QUrl>
+
+namespace store {
+namespace {
+
+// Statements run at once on a connection of the caller's thread, which waits for them.
+class OnConnection final : public Access {
+public:
+    OnConnection(QString connectionName, bool server)
+        : connectionName(std::move(connectionName)), server(server) {}
+
+    bool isServer() const override { return server; }
+
+    Outcome read(const Job& job) override {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (!db.isOpen())
+            return Outcome::failed(QStringLiteral("the connection is closed"));
+        return job(db);
+    }
+
+    Outcome write(const Job&) override {
+        return Outcome::failed(QStringLiteral("the reports only read"));
+    }
+
+    QString key() const override {
+        return server ? sqlite::quoted(QStringLiteral("ID")) : QStringLiteral("rowid");
+    }
+
+    bool shows(const QString& column) const override {
+        return !server || column.compare(kRowIdColumn, Qt::CaseInsensitive) != 0;
+    }
+
+private:
+    const QString connectionName;
+    const bool server;
+};
+
+void dropConnection(const QString& name) {
+    if (!QSqlDatabase::contains(name))
+        return;
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+ReadSource::ReadSource(std::shared_ptr<Access> given, QString name, QString shown)
+    : reads(std::move(given)), connectionName(std::move(name)), place(std::move(shown)) {}
+
+ReadSource::~ReadSource() {
+    reads.reset();
+    if (!connectionName.isEmpty())
+        dropConnection(connectionName);
+}
+
+std::unique_ptr<ReadSource> ReadSource::chosen(const QString& filePath, QString* error) {
+    if (ServerStore* server = chosenServer()) {
+        auto thread =
+            std::make_shared<ServerThread>(server->server(), QStringLiteral("server-reports"));
+        auto bound = std::make_shared<const std::atomic<int>>(kReportAnswerMs);
+        return std::unique_ptr<ReadSource>(
+            new ReadSource(serverAccess(std::move(thread), std::move(bound)), {}, server->name()));
+    }
+    return file(filePath, error);
+}
+
+std::unique_ptr<ReadSource> ReadSource::file(const QString& filePath, QString* error) {
+    const QFileInfo info(filePath);
+    if (!info.exists()) {
+        *error = QStringLiteral("there is no database file %1").arg(info.absoluteFilePath());
+        return nullptr;
+    }
+    const QString name = sqlite::uniqueConnectionName(QStringLiteral("reports"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        // mode=ro: a missing file is never made, and the file is never written.
+        db.setDatabaseName(
+            QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            QStringLiteral("?mode=ro"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            *error = QStringLiteral("%1: %2").arg(info.absoluteFilePath(),
+                                                  sqlite::errorText(db.lastError()));
+            db = QSqlDatabase();
+            dropConnection(name);
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<ReadSource>(
+        new ReadSource(std::make_shared<OnConnection>(name, false), name, info.absoluteFilePath()));
+}
+
+std::unique_ptr<ReadSource> ReadSource::server(const ServerUri& server, QString* error) {
+    const QString name = sqlite::uniqueConnectionName(QStringLiteral("reports-server"));
+    QString reason;
+    if (!openServer(name, server, &reason)) {
+        *error = QStringLiteral("%1: %2").arg(displayText(server), reason);
+        dropConnection(name);
+        return nullptr;
+    }
+    return std::unique_ptr<ReadSource>(
+        new ReadSource(std::make_shared<OnConnection>(name, true), name, displayText(server)));
+}
+
+} // namespace store

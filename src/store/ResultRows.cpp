@@ -1,0 +1,135 @@
+#include "store/ResultRows.h"
+
+#include "store/Schema.h"
+#include "store/Sqlite.h"
+#include "store/Statements.h"
+
+#include <memory>
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace store {
+namespace {
+
+const QStringList kSystemColumns{QStringLiteral("Date"),     QStringLiteral("Time"),
+                                 QStringLiteral("Name"),     QStringLiteral("Test"),
+                                 QStringLiteral("Errors"),   QStringLiteral("Accuracy"),
+                                 QStringLiteral("Keystroke")};
+
+// The table's own spelling of each wanted column, or empty where it has none.
+QStringList spelled(const QStringList& wanted, const QStringList& present) {
+    QStringList found;
+    for (const QString& column : wanted) {
+        QString name;
+        for (const QString& candidate : present)
+            if (candidate.compare(column, Qt::CaseInsensitive) == 0)
+                name = candidate;
+        found << name;
+    }
+    return found;
+}
+
+} // namespace
+
+Outcome readResults(Access& access, const ResultSelection& selection,
+                    const std::function<bool(const ResultRow&)>& take, int pageRows) {
+    QStringList present;
+    const Outcome known = statements::columns(access, kResultTable, &present);
+    if (!known.ok)
+        return known;
+    const QStringList system = spelled(kSystemColumns, present);
+    for (qsizetype i = 0; i < system.size(); ++i)
+        if (system.at(i).isEmpty())
+            return Outcome::failed(QStringLiteral("the table %1 has no column %2")
+                                       .arg(kResultTable, kSystemColumns.at(i)));
+    const QStringList measures = spelled({kMillisecondsColumn, kNetKeystrokesColumn}, present);
+    QStringList read = system;
+    for (const QString& measure : measures)
+        if (!measure.isEmpty())
+            read << measure;
+
+    QString filter;
+    QVariantList filterValues;
+    if (!selection.agent.isEmpty()) {
+        filter += QStringLiteral(" AND %1 = ?").arg(sqlite::quoted(system.at(2)));
+        filterValues << selection.agent;
+    }
+    if (!selection.test.isEmpty()) {
+        filter += QStringLiteral(" AND %1 = ?").arg(sqlite::quoted(system.at(3)));
+        filterValues << selection.test;
+    }
+    // The statement of every page: the rows after the last key read, in key order.
+    const QString key = access.key();
+    QStringList quoted;
+    for (const QString& column : std::as_const(read))
+        quoted << sqlite::quoted(column);
+    const QString sql =
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 > ?%4 ORDER BY %1 LIMIT %5")
+            .arg(key, quoted.join(QStringLiteral(", ")), sqlite::quoted(kResultTable), filter)
+            .arg(pageRows);
+    const int milliseconds = measures.at(0).isEmpty() ? -1 : int(system.size());
+    const int right =
+        measures.at(1).isEmpty() ? -1 : int(system.size()) + (milliseconds < 0 ? 0 : 1);
+    const bool server = access.isServer();
+
+    qint64 after = -1;
+    for (;;) {
+        auto page = std::make_shared<QList<ResultRow>>();
+        QVariantList bound{after};
+        bound << filterValues;
+        const Outcome outcome =
+            access.read([page, sql, bound, server, milliseconds, right](QSqlDatabase& db) {
+                QSqlQuery query(db);
+                query.setForwardOnly(true);
+                if (!query.prepare(sql))
+                    return failureOf(server, query.lastError(), db);
+                for (const QVariant& value : bound)
+                    query.addBindValue(value);
+                if (!query.exec())
+                    return failureOf(server, query.lastError(), db);
+                const auto text = [&query](int index) {
+                    return index < 0 ? QString() : query.value(index + 1).toString();
+                };
+                while (query.next())
+                    page->append({query.value(0).toLongLong(), text(0), text(1), text(2), text(3),
+                                  text(4), text(5), text(6), text(milliseconds), text(right)});
+                const QSqlError error = query.lastError();
+                query.finish();
+                return error.isValid() ? failureOf(server, error, db) : Outcome{};
+            });
+        if (!outcome.ok)
+            return outcome;
+        for (const ResultRow& row : std::as_const(*page)) {
+            if (!take(row))
+                return {};
+            after = row.key;
+        }
+        if (page->size() < pageRows)
+            return {};
+    }
+}
+
+Outcome distinctResultTexts(Access& access, const QString& column, QStringList* texts) {
+    const QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY 1")
+                            .arg(sqlite::quoted(column), sqlite::quoted(kResultTable));
+    auto found = std::make_shared<QStringList>();
+    const bool server = access.isServer();
+    const Outcome outcome = access.read([found, sql, server](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(sql))
+            return failureOf(server, query.lastError(), db);
+        while (query.next())
+            found->append(query.value(0).toString());
+        const QSqlError error = query.lastError();
+        query.finish();
+        return error.isValid() ? failureOf(server, error, db) : Outcome{};
+    });
+    if (outcome.ok)
+        *texts = *found;
+    return outcome;
+}
+
+} // namespace store

@@ -1,0 +1,38 @@
+#pragma once
+
+// The results table as the reports read it: every row, page by page, on the file or a server.
+
+#include "store/Access.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace store {
+
+// A stored result: the system's columns as texts, and its measures (empty where the row, or
+// the table of a file made before them, has none).
+struct ResultRow {
+    qint64 key = 0;
+    QString date, time, agent, test, errors, accuracy, keystrokes;
+    QString milliseconds, rightCharacters;
+};
+
+// The rows of one agent and one test (each exactly as stored), or of every one where empty.
+struct ResultSelection {
+    QString agent;
+    QString test;
+};
+
+// Hands each selected row to take, in key order, until take returns false. The table is read
+// in pages of at most pageRows by key, each page one statement read to its end: nothing stays
+// open between two pages, a writer elsewhere never waits for the reading, and no more than a
+// page is held, whatever the size of the table. On a server each page is one request within
+// the access's bound.
+Outcome readResults(Access& access, const ResultSelection& selection,
+                    const std::function<bool(const ResultRow&)>& take, int pageRows = 2000);
+
+// The different texts of a column of the results table ("Name", "Test"), sorted.
+Outcome distinctResultTexts(Access& access, const QString& column, QStringList* texts);
+
+} // namespace store

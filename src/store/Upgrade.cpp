@@ -1,0 +1,110 @@
+#include "store/Upgrade.h"
+
+#include "store/FileHeader.h"
+#include "store/Schema.h"
+#include "store/Sqlite.h"
+#include "store/StartupCheck.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace store {
+namespace {
+
+bool run(QSqlQuery& query, const QString& sql, QString* error) {
+    if (query.exec(sql))
+        return true;
+    *error = sqlite::errorText(query.lastError());
+    return false;
+}
+
+// The later columns the file lacks, as "table.column", and the statements that add them.
+bool missingColumns(QSqlQuery& query, QStringList* names, QStringList* statements, QString* error) {
+    for (const TableSchema& table : schema()) {
+        if (table.laterColumns.isEmpty())
+            continue;
+        if (!query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"))) {
+            *error = sqlite::errorText(query.lastError());
+            return false;
+        }
+        query.addBindValue(table.name);
+        if (!query.exec()) {
+            *error = sqlite::errorText(query.lastError());
+            return false;
+        }
+        QStringList present;
+        while (query.next())
+            present << query.value(0).toString().toLower();
+        for (const QString& column : table.laterColumns) {
+            if (present.contains(column.toLower()))
+                continue;
+            *names << table.name + QLatin1Char('.') + column;
+            *statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT")
+                               .arg(sqlite::quoted(table.name), sqlite::quoted(column));
+        }
+    }
+    return true;
+}
+
+bool addColumns(const QString& path, QStringList* added, QString* error) {
+    const QString name = sqlite::uniqueConnectionName(QStringLiteral("upgrade"));
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(
+            QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            QStringLiteral("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            *error = sqlite::errorText(db.lastError());
+        } else {
+            QSqlQuery query(db);
+            QStringList names;
+            QStringList statements;
+            // Written at once, or not at all: a program storing meanwhile waits for it.
+            ok = run(query, QStringLiteral("PRAGMA synchronous=FULL"), error) &&
+                 run(query, QStringLiteral("BEGIN IMMEDIATE"), error) &&
+                 missingColumns(query, &names, &statements, error);
+            for (const QString& statement : std::as_const(statements))
+                ok = ok && run(query, statement, error);
+            ok = ok && run(query, QStringLiteral("COMMIT"), error);
+            if (!ok)
+                query.exec(QStringLiteral("ROLLBACK"));
+            else
+                *added = names;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+} // namespace
+
+bool upgradeFile(const QString& path, QStringList* done, QString* error) {
+    done->clear();
+    const QStringList faults = startupFaults(path);
+    if (!faults.isEmpty()) {
+        *error = faults.join(QLatin1Char('\n'));
+        return false;
+    }
+    const std::optional<FileHeader> before = readFileHeader(path, error);
+    if (!before || !adoptOlderFile(path, error))
+        return false;
+    if (before->applicationId == 0)
+        *done << QStringLiteral("gave the file its ids");
+    if (before->writeAheadLog)
+        *done << QStringLiteral("switched the file from the write-ahead log to the rollback "
+                                "journal");
+    QStringList added;
+    if (!addColumns(path, &added, error))
+        return false;
+    for (const QString& column : std::as_const(added))
+        *done << QStringLiteral("added the column %1").arg(column);
+    return true;
+}
+
+} // namespace store

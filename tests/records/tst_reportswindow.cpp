@@ -1,0 +1,365 @@
+// The Reports window from the admin window's records stage, and the Progress window from there
+// and from the main window's Menu. Run against the file and against a server.
+#include "app/frmEntry.h"
+#include "core/IdleSelector.h"
+#include "records/DataGrid.h"
+#include "records/frmAdm.h"
+#include "records/frmProgress.h"
+#include "records/frmReports.h"
+#include "support/Rows.h"
+#include "support/Seams.h"
+#include "support/TestStore.h"
+#include "ui/Twips.h"
+#include "ui/Windows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeAxis>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScatterSeries>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+void addResults(const QString& databasePath) {
+    quiltest::execute(
+        databasePath,
+        QStringLiteral(
+            "INSERT INTO tblRem (Date, Time, Name, Test, Errors, Accuracy, Keystroke, "
+            "Milliseconds, NetKeystrokes) VALUES "
+            "('1 Oct 2026', '09:00:00', 'Ann', 'Numeric', '1', '97.5', '78', '24000', '76'), "
+            "('2 Oct 2026', '09:00:00', 'Ann', 'Numeric', '2', '95', '80', '25000', '72'), "
+            "('2 Oct 2026', '10:00:00', 'Ann', 'alpha', '0', '100', '130', '30000', '120'), "
+            "('3 Oct 2026', '11:00:00', 'Ben, Jr', 'Numeric', '0', '100', '80', '20000', '80'), "
+            "('31/31/2026', '12:00:00', 'Ben, Jr', 'alpha', '0', '100', '80', '20000', '80')"));
+}
+
+// The points of a chart's series, "test: x=day y" each.
+QStringList pointsOf(QChart* chart) {
+    QStringList texts;
+    for (QAbstractSeries* series : chart->series()) {
+        const auto* line = qobject_cast<QXYSeries*>(series);
+        for (const QPointF& p : line->points())
+            texts << QStringLiteral("%1: %2 %3")
+                         .arg(series->name(), QDateTime::fromMSecsSinceEpoch(qint64(p.x()))
+                                                  .toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                         .arg(p.y());
+    }
+    return texts;
+}
+
+} // namespace
+
+class ReportsWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void init();
+    void cleanup();
+
+    void opensFromTheRecordsStageBesideItsControls();
+    void showsTheSummaryOfTheResultsChosen();
+    void aStoreThatCannotBeReadIsToldOnce();
+    void exportsCsvAndPdfToTheFilesChosen();
+    void neverWritesOverTheDatabase();
+    void printShowsAPreviewOfTheReport();
+    void progressDrawsTheChosenAgent();
+    void progressOfTheSignedInAgentFromTheMenu();
+    void progressWithNoResultsSaysSo();
+
+private:
+    frmAdm* openRecordsStage();
+    frmReports* openReports();
+
+    std::unique_ptr<quiltest::Seams> seams;
+    QPointer<frmEntry> main;
+    QTemporaryDir out;
+};
+
+void ReportsWindowTest::init() {
+    seams = std::make_unique<quiltest::Seams>();
+    seams->createDatabase();
+    addResults(seams->databasePath());
+    main = Windows::show<frmEntry>();
+    main->Timer1->stop();
+}
+
+void ReportsWindowTest::cleanup() {
+    delete Windows::find<frmProgress>();
+    delete Windows::find<frmReports>();
+    delete Windows::find<frmAdm>();
+    delete main.data();
+    seams.reset();
+}
+
+frmAdm* ReportsWindowTest::openRecordsStage() {
+    main->amd->trigger();
+    frmAdm* adm = Windows::find<frmAdm>();
+    if (!adm)
+        qFatal("the admin window did not open");
+    QTest::keyClicks(adm->Text1, QStringLiteral("admin"));
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
+    QTest::keyClick(adm->Text1, Qt::Key_Return);
+    if (!adm->Picture1->isVisible())
+        qFatal("the records stage did not open");
+    return adm;
+}
+
+frmReports* ReportsWindowTest::openReports() {
+    frmAdm* adm = openRecordsStage();
+    adm->Command4->click();
+    frmReports* reports = Windows::find<frmReports>();
+    if (!reports)
+        qFatal("the Reports window did not open");
+    return reports;
+}
+
+void ReportsWindowTest::opensFromTheRecordsStageBesideItsControls() {
+    frmAdm* adm = openRecordsStage();
+    // The system's controls stand where they stood; the new button overlaps none of them.
+    const QList<std::pair<QWidget*, QRect>> system{
+        {adm->DataGrid1->caption(), twipsRect(120, 240, 7215, 255)},
+        {adm->DataGrid2->caption(), twipsRect(120, 2280, 7215, 255)},
+        {adm->DataGrid3->caption(), twipsRect(120, 4200, 3735, 255)},
+        {adm->Label1, twipsRect(4080, 4320, 3135, 615)},
+        {adm->Option1, twipsRect(120, 5760, 1695, 255)},
+        {adm->Option2, twipsRect(2040, 5760, 1695, 255)},
+        {adm->Command3, twipsRect(6240, 5640, 1095, 375)},
+    };
+    QRect grids = adm->DataGrid3->geometry().united(adm->DataGrid3->caption()->geometry());
+    for (const auto& [control, place] : system) {
+        QCOMPARE(control->geometry(), place);
+        QVERIFY2(!adm->Command4->geometry().intersects(control->geometry()),
+                 qPrintable(control->objectName()));
+    }
+    QVERIFY(!adm->Command4->geometry().intersects(grids));
+    QVERIFY(adm->Picture1->rect().contains(adm->Command4->geometry()));
+    QVERIFY(adm->Command4->isVisible());
+    QCOMPARE(adm->Command4->text(), QStringLiteral("&Reports"));
+
+    adm->Command4->click();
+    QPointer<frmReports> reports = Windows::find<frmReports>();
+    QVERIFY(reports && reports->isVisible());
+    QVERIFY(reports->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!adm->isEnabled());
+    reports->closeButton->click();
+    QVERIFY(adm->isEnabled());
+    QTRY_VERIFY(!reports);
+    QVERIFY(seams->boxes.isEmpty());
+}
+
+void ReportsWindowTest::showsTheSummaryOfTheResultsChosen() {
+    frmReports* reports = openReports();
+    QCOMPARE(reports->agent->count(), 3);
+    QCOMPARE(reports->agent->itemText(1), QStringLiteral("Ann"));
+    QCOMPARE(reports->agent->itemText(2), QStringLiteral("Ben, Jr"));
+    QCOMPARE(reports->test->count(), 3);
+    QTableWidget* grid = reports->summary;
+    QCOMPARE(grid->rowCount(), 4);
+    const auto row = [grid](int r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << grid->item(r, c)->text();
+        return cells;
+    };
+    // Agent, test, results, best and average accuracy, best and average KPH, first, last day.
+    QCOMPARE(row(0), (QStringList{"Ann", "Numeric", "2", "97.5", "96.3", "11700", "11610",
+                                  "1 Oct 2026", "2 Oct 2026"}));
+    QCOMPARE(row(1), (QStringList{"Ann", "alpha", "1", "100", "100", "15600", "15600", "2 Oct 2026",
+                                  "2 Oct 2026"}));
+    // Without a period a result whose date cannot be read is counted, and named.
+    QVERIFY(reports->unreadable->isVisible());
+    QVERIFY(reports->unreadable->toPlainText().contains(
+        QLatin1String("result 5 (Ben, Jr, alpha): \"31/31/2026\"")));
+
+    reports->agent->setCurrentIndex(2);
+    reports->fromGiven->setChecked(true);
+    reports->from->setDate(QDate(2026, 10, 2));
+    reports->showChosen->click();
+    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(row(0).mid(0, 3), (QStringList{"Ben, Jr", "Numeric", "1"}));
+    QVERIFY(reports->count->text().startsWith(QLatin1String("1 results")));
+    QVERIFY(reports->unreadable->toPlainText().contains(QLatin1String("left out of the period")));
+    QVERIFY(seams->boxes.isEmpty());
+}
+
+void ReportsWindowTest::aStoreThatCannotBeReadIsToldOnce() {
+    frmAdm* adm = openRecordsStage();
+    quiltest::execute(seams->databasePath(), QStringLiteral("ALTER TABLE tblRem RENAME TO gone"));
+    adm->Command4->click();
+    frmReports* reports = Windows::find<frmReports>();
+    QVERIFY(reports && reports->isVisible());
+    QCOMPARE(seams->boxes.size(), 1);
+    QCOMPARE(seams->boxes[0].icon, ui::Icon::Critical);
+    QVERIFY2(seams->boxes[0].text.startsWith(QLatin1String("The results could not be read.")),
+             qPrintable(seams->boxes[0].text));
+    QCOMPARE(reports->summary->rowCount(), 0);
+    QCOMPARE(reports->agent->count(), 1);
+}
+
+void ReportsWindowTest::exportsCsvAndPdfToTheFilesChosen() {
+    frmReports* reports = openReports();
+    const QString csv = out.filePath(QStringLiteral("chosen.csv"));
+    const QString pdf = out.filePath(QStringLiteral("chosen.pdf"));
+    seams->chosenFiles = {csv, pdf};
+    reports->test->setCurrentText(QStringLiteral("Numeric"));
+    reports->exportCsv->click();
+    QCOMPARE(seams->boxes.size(), 1);
+    QCOMPARE(seams->boxes[0].text, QStringLiteral("3 results were written to %1.").arg(csv));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 5); // the header, three rows, and the end after the last CR LF
+    QCOMPARE(lines[1],
+             QByteArray("2026-10-01,09:00:00,Ann,Numeric,1,97.5,78,24.000,11700,11400\r"));
+    QCOMPARE(lines[3],
+             QByteArray("2026-10-03,11:00:00,\"Ben, Jr\",Numeric,0,100,80,20.000,14400,14400\r"));
+
+    reports->summaryPage->setChecked(true);
+    reports->reportPdf->click();
+    QCOMPARE(seams->boxes.size(), 2);
+    QCOMPARE(seams->boxes[1].text,
+             QStringLiteral("The report of 3 results was written to %1.").arg(pdf));
+    QVERIFY(QFile(pdf).size() > 1000);
+    QVERIFY(seams->offeredFiles.at(0).endsWith(QLatin1String(".csv")));
+    QVERIFY(seams->offeredFiles.at(1).endsWith(QLatin1String(".pdf")));
+
+    // Nothing chosen: nothing written, nothing said.
+    reports->exportCsv->click();
+    QCOMPARE(seams->boxes.size(), 2);
+}
+
+void ReportsWindowTest::neverWritesOverTheDatabase() {
+    if (quiltest::onServer())
+        QSKIP("a server's database is no file here");
+    frmReports* reports = openReports();
+    QFile database(seams->databasePath());
+    QVERIFY(database.open(QIODevice::ReadOnly));
+    const QByteArray before = database.readAll();
+    database.close();
+    seams->chosenFiles = {seams->databasePath(), seams->databasePath()};
+    reports->exportCsv->click();
+    reports->reportPdf->click();
+    QCOMPARE(seams->boxes.size(), 2);
+    for (const quiltest::Box& box : std::as_const(seams->boxes)) {
+        QCOMPARE(box.icon, ui::Icon::Critical);
+        QVERIFY2(box.text.contains(QLatin1String("is the database file itself")),
+                 qPrintable(box.text));
+    }
+    QVERIFY(database.open(QIODevice::ReadOnly));
+    QCOMPARE(database.readAll(), before);
+}
+
+void ReportsWindowTest::printShowsAPreviewOfTheReport() {
+    frmReports* reports = openReports();
+    int pages = -1;
+    bool onTop = false;
+    // Qt's preview dialog sets its least size as it shows.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
+    QTimer::singleShot(0, this, [&] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        onTop = preview->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        if (auto* pagesShown = preview->findChild<QPrintPreviewWidget*>())
+            pages = pagesShown->pageCount();
+        preview->reject();
+    });
+    reports->print->click();
+    // A page per agent: Ann and "Ben, Jr".
+    QCOMPARE(pages, 2);
+    QVERIFY(onTop);
+    QVERIFY(seams->boxes.isEmpty());
+}
+
+void ReportsWindowTest::progressDrawsTheChosenAgent() {
+    frmReports* reports = openReports();
+    QVERIFY(!reports->progress->isEnabled()); // every agent chosen
+    reports->agent->setCurrentText(QStringLiteral("Ann"));
+    QVERIFY(reports->progress->isEnabled());
+    reports->progress->click();
+    QPointer<frmProgress> chart = Windows::find<frmProgress>();
+    QVERIFY(chart && chart->isVisible());
+    QVERIFY(!reports->isEnabled());
+    QCOMPARE(chart->agentName->text(), QStringLiteral("Agent: Ann"));
+    QVERIFY(chart->accuracy->isVisible() && chart->speed->isVisible() &&
+            !chart->empty->isVisible());
+    // One line per test, a point at each result; the best marked on its own.
+    QCOMPARE(pointsOf(chart->accuracyChart()),
+             (QStringList{"Numeric: 2026-10-01 09:00 97.5", "Numeric: 2026-10-02 09:00 95",
+                          "alpha: 2026-10-02 10:00 100", "Best (alpha): 2026-10-02 10:00 100"}));
+    QCOMPARE(
+        pointsOf(chart->speedChart()),
+        (QStringList{"Numeric: 2026-10-01 09:00 11700", "Numeric: 2026-10-02 09:00 11520",
+                     "alpha: 2026-10-02 10:00 15600", "Best (alpha): 2026-10-02 10:00 15600"}));
+    QVERIFY(qobject_cast<QScatterSeries*>(chart->accuracyChart()->series().last()));
+    // The time axis is labelled with the days.
+    const auto* days =
+        qobject_cast<QDateTimeAxis*>(chart->accuracyChart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(days);
+    QCOMPARE(days->format(), QStringLiteral("d MMM yyyy"));
+    chart->closeButton->click();
+    QVERIFY(reports->isEnabled());
+}
+
+void ReportsWindowTest::progressOfTheSignedInAgentFromTheMenu() {
+    QMenu* menu = main->findChild<QMenu*>(QStringLiteral("menu"));
+    QVERIFY(menu);
+    // Nobody signed in: nothing to show.
+    main->Label21->clear();
+    emit menu->aboutToShow();
+    QVERIFY(!main->progress->isEnabled());
+    main->Label21->setText(QStringLiteral("Ben, Jr"));
+    emit menu->aboutToShow();
+    QVERIFY(main->progress->isEnabled());
+    main->progress->trigger();
+    frmProgress* chart = Windows::find<frmProgress>();
+    QVERIFY(chart && chart->isVisible());
+    QVERIFY(!main->isEnabled());
+    QCOMPARE(chart->agentName->text(), QStringLiteral("Agent: Ben, Jr"));
+    QCOMPARE(
+        pointsOf(chart->accuracyChart()),
+        (QStringList{"Numeric: 2026-10-03 11:00 100", "Best (Numeric): 2026-10-03 11:00 100"}));
+    // The result whose day cannot be read is named, not drawn.
+    QVERIFY(chart->unreadable->isVisible());
+    QVERIFY(chart->unreadable->text().contains(QLatin1String("31/31/2026")));
+    chart->closeButton->click();
+    QVERIFY(main->isEnabled());
+}
+
+void ReportsWindowTest::progressWithNoResultsSaysSo() {
+    main->Label21->setText(QStringLiteral("Newcomer"));
+    emit main->findChild<QMenu*>(QStringLiteral("menu"))->aboutToShow();
+    main->progress->trigger();
+    frmProgress* chart = Windows::find<frmProgress>();
+    QVERIFY(chart);
+    QVERIFY(chart->empty->isVisible());
+    QCOMPARE(chart->empty->text(), QStringLiteral("Newcomer has no results to draw yet."));
+    QVERIFY(!chart->accuracy->isVisible() && !chart->speed->isVisible());
+    QVERIFY(seams->boxes.isEmpty());
+}
+
+QTEST_MAIN(ReportsWindowTest)
+#include "tst_reportswindow.moc"

@@ -1,0 +1,435 @@
+// The reports over the store: CSV read back, the filter, dates that cannot be read, the PDF's
+// text and faces, progress points, and a file made before the measures. Run against the file
+// and against a server.
+#include "CsvReader.h"
+#include "report/CsvExport.h"
+#include "report/Progress.h"
+#include "report/Report.h"
+#include "store/ReadSource.h"
+#include "support/Rows.h"
+#include "support/Seams.h"
+#include "support/TestStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// A result as inserted: Date, Time, Name, Test, Errors, Accuracy, Keystroke, Milliseconds,
+// NetKeystrokes (an empty measure is left Null).
+using Stored = QStringList;
+
+QString sqlText(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
+           QLatin1Char('\'');
+}
+
+void insert(const QString& databasePath, const QList<Stored>& rows) {
+    for (const Stored& row : rows) {
+        QStringList values;
+        for (int i = 0; i < row.size(); ++i)
+            values << (i >= 7 && row.at(i).isEmpty() ? QStringLiteral("NULL") : sqlText(row.at(i)));
+        quiltest::execute(databasePath,
+                          QStringLiteral("INSERT INTO tblRem (Date, Time, Name, Test, Errors, "
+                                         "Accuracy, Keystroke, Milliseconds, NetKeystrokes) "
+                                         "VALUES (%1)")
+                              .arg(values.join(QStringLiteral(", "))));
+    }
+}
+
+// Names a CSV file and a spreadsheet must carry exactly.
+const QString kComma = QStringLiteral("Reyes, Ana");
+const QString kQuotes = QStringLiteral("Ana \"the\" O'Reyes");
+const QString kLines = QStringLiteral("Ana\nReyes\r\nJr");
+const QString kCyrillic = QStringLiteral("Зоя Петрова");
+const QString kChinese = QStringLiteral("王芳");
+const QString kArabic = QStringLiteral("عائشة");
+
+QList<Stored> hostileRows() {
+    return {
+        {"28 Sep 2026", "13:52:44", kComma, "Numeric", "1", "98.8", "80", "21500", "76"},
+        {"29 Sep 2026", "09:02:01", kQuotes, "alpha", "2", "91.7", "120", "35000", "95"},
+        {"30 Sep 2026", "10:00:00", kLines, "alpha numeric", "0", "100", "150", "40000", "135"},
+        {"1 Oct 2026", "11:11:11", kCyrillic, "Numeric", "0", "100", "80", "19999", "80"},
+        {"2 Oct 2026", "12:12:12", kChinese, "Numeric", "3", "89.2", "78", "", ""},
+        {"3 Oct 2026", "23:59:59", kArabic, "alpha", "12", "91.7", "15", "35000", "0"},
+    };
+}
+
+QString readText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+};
+
+Run runTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    Run run;
+    if (!process.waitForFinished(30000))
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    return run;
+}
+
+} // namespace
+
+class ReportsTest : public QObject {
+    Q_OBJECT
+private slots:
+    // The days as the reports write them, whatever the machine's locale.
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void init();
+    void cleanup();
+
+    void csvReadsBackAsTheRows();
+    void filterChoosesAgentTestAndDays_data();
+    void filterChoosesAgentTestAndDays();
+    void unreadableDatesAreCountedAndNamed();
+    void aFailedOrCancelledExportLeavesTheFileAsItWas();
+    void pdfHoldsEveryResultAsTextInEmbeddedFaces_data();
+    void pdfHoldsEveryResultAsTextInEmbeddedFaces();
+    void manyResultsRunOnToFurtherPages();
+    void progressHoldsThePointsAndTheBest();
+    void aFileMadeBeforeTheMeasuresExportsWithoutSpeed();
+
+private:
+    std::unique_ptr<store::ReadSource> source();
+
+    std::unique_ptr<quiltest::Seams> seams;
+    QTemporaryDir out;
+};
+
+void ReportsTest::init() {
+    seams = std::make_unique<quiltest::Seams>();
+    seams->createDatabase();
+}
+
+void ReportsTest::cleanup() {
+    seams.reset();
+}
+
+std::unique_ptr<store::ReadSource> ReportsTest::source() {
+    // Rows the tests add on a server arrive directly; nothing waits in an outbox.
+    QString error;
+    auto opened = store::ReadSource::chosen(seams->databasePath(), &error);
+    if (!opened)
+        qFatal("cannot read the results: %s", qPrintable(error));
+    return opened;
+}
+
+void ReportsTest::csvReadsBackAsTheRows() {
+    insert(seams->databasePath(), hostileRows());
+    const QString path = out.filePath(QStringLiteral("results.csv"));
+    report::Exported exported;
+    QString error;
+    QVERIFY2(report::exportCsv(source()->access(), {}, path, &exported, &error), qPrintable(error));
+    QCOMPARE(exported.rows, 6);
+
+    const QByteArray bytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+    const std::optional<QList<QStringList>> read = reporttest::readCsv(QString::fromUtf8(bytes));
+    QVERIFY(read);
+    const QList<QStringList> expected{
+        {"Date", "Time", "Agent", "Test", "Errors", "Accuracy", "Keystrokes", "Seconds used",
+         "Gross KPH", "Net KPH"},
+        {"2026-09-28", "13:52:44", kComma, "Numeric", "1", "98.8", "80", "21.500", "13395",
+         "12726"},
+        {"2026-09-29", "09:02:01", kQuotes, "alpha", "2", "91.7", "120", "35.000", "12343", "9771"},
+        {"2026-09-30", "10:00:00", kLines, "alpha numeric", "0", "100", "150", "40.000", "13500",
+         "12150"},
+        {"2026-10-01", "11:11:11", kCyrillic, "Numeric", "0", "100", "80", "19.999", "14401",
+         "14401"},
+        {"2026-10-02", "12:12:12", kChinese, "Numeric", "3", "89.2", "78", "", "", ""},
+        {"2026-10-03", "23:59:59", kArabic, "alpha", "12", "91.7", "15", "35.000", "1543", "0"},
+    };
+    QCOMPARE(*read, expected);
+}
+
+void ReportsTest::filterChoosesAgentTestAndDays_data() {
+    QTest::addColumn<QString>("agent");
+    QTest::addColumn<QString>("test");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QStringList>("agents"); // of the rows chosen, in key order
+    QTest::newRow("everything") << ""
+                                << "" << QDate() << QDate()
+                                << QStringList{kComma,    kQuotes,  kLines,
+                                               kCyrillic, kChinese, kArabic};
+    QTest::newRow("an agent") << kQuotes << "" << QDate() << QDate() << QStringList{kQuotes};
+    QTest::newRow("a test") << ""
+                            << "Numeric" << QDate() << QDate()
+                            << QStringList{kComma, kCyrillic, kChinese};
+    // Both days are included; the days are read from the date texts, not compared as text.
+    QTest::newRow("a period") << ""
+                              << "" << QDate(2026, 9, 30) << QDate(2026, 10, 2)
+                              << QStringList{kLines, kCyrillic, kChinese};
+    QTest::newRow("from a day on") << ""
+                                   << "" << QDate(2026, 10, 3) << QDate() << QStringList{kArabic};
+    QTest::newRow("up to a day") << ""
+                                 << "" << QDate() << QDate(2026, 9, 28) << QStringList{kComma};
+    QTest::newRow("all three") << ""
+                               << "Numeric" << QDate(2026, 9, 29) << QDate(2026, 12, 31)
+                               << QStringList{kCyrillic, kChinese};
+    QTest::newRow("nobody of that name") << "nobody"
+                                         << "" << QDate() << QDate() << QStringList{};
+}
+
+void ReportsTest::filterChoosesAgentTestAndDays() {
+    QFETCH(QString, agent);
+    QFETCH(QString, test);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QStringList, agents);
+    insert(seams->databasePath(), hostileRows());
+    report::Filter filter{agent, test, std::nullopt, std::nullopt};
+    if (from.isValid())
+        filter.from = from;
+    if (to.isValid())
+        filter.to = to;
+    QStringList chosen;
+    report::Unreadable unreadable;
+    const store::Outcome outcome = report::readRows(
+        source()->access(), filter,
+        [&](const report::Row& row) {
+            chosen << row.stored.agent;
+            return true;
+        },
+        &unreadable);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QCOMPARE(chosen, agents);
+    QCOMPARE(unreadable.count, 0);
+}
+
+void ReportsTest::unreadableDatesAreCountedAndNamed() {
+    insert(seams->databasePath(),
+           {{"28 Sep 2026", "13:52:44", "Ann", "Numeric", "0", "100", "80", "20000", "80"},
+            {"31/31/2026", "13:52:45", "Ben", "Numeric", "0", "100", "80", "20000", "80"},
+            {"", "13:52:46", "Cy", "alpha", "0", "100", "80", "20000", "80"}});
+    // Within a period their day is unknown: left out, and named.
+    report::Filter period;
+    period.from = QDate(2026, 1, 1);
+    report::Exported exported;
+    QString error;
+    const QString path = out.filePath(QStringLiteral("period.csv"));
+    QVERIFY2(report::exportCsv(source()->access(), period, path, &exported, &error),
+             qPrintable(error));
+    QCOMPARE(exported.rows, 1);
+    QCOMPARE(exported.unreadable.count, 2);
+    const QString text = exported.unreadable.text();
+    QVERIFY2(text.startsWith(QLatin1String("2 results have a date that cannot be read and are "
+                                           "left out of the period: ")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("result 2 (Ben, Numeric): \"31/31/2026\"")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("result 3 (Cy, alpha): \"\"")), qPrintable(text));
+
+    // Without a period they are written with their text as stored.
+    QVERIFY(report::exportCsv(source()->access(), {}, path, &exported, &error));
+    QCOMPARE(exported.rows, 3);
+    QCOMPARE(exported.unreadable.count, 2);
+    QVERIFY(exported.unreadable.text().contains(QLatin1String("shown with it as stored")));
+    const auto read = reporttest::readCsv(readText(path));
+    QVERIFY(read);
+    QCOMPARE(read->at(2).at(0), QStringLiteral("31/31/2026"));
+    QCOMPARE(read->at(3).at(0), QString());
+}
+
+void ReportsTest::aFailedOrCancelledExportLeavesTheFileAsItWas() {
+    insert(seams->databasePath(), hostileRows());
+    const QString path = out.filePath(QStringLiteral("kept.csv"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("an earlier export\r\n");
+    }
+    // Cancelled at the first word of progress, after thousands of rows were written.
+    quiltest::execute(seams->databasePath(),
+                      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                     "FROM n WHERE i < 12000) INSERT INTO tblRem (Date, Time, "
+                                     "Name, Test, Errors, Accuracy, Keystroke) SELECT "
+                                     "'1 Oct 2026', '1:00:00 PM', 'agent ' || i, 'Numeric', "
+                                     "'0', '100', '80' FROM n"));
+    report::Exported exported;
+    QString error;
+    qint64 told = 0;
+    QVERIFY(report::exportCsv(source()->access(), {}, path, &exported, &error, [&](qint64 rows) {
+        told = rows;
+        return false;
+    }));
+    QVERIFY(exported.cancelled);
+    QVERIFY(told > 0);
+    QCOMPARE(readText(path), QStringLiteral("an earlier export\r\n"));
+
+    // A folder that is not there: nothing is made.
+    const QString nowhere = out.filePath(QStringLiteral("missing/results.csv"));
+    QVERIFY(!report::exportCsv(source()->access(), {}, nowhere, &exported, &error));
+    QVERIFY2(error.contains(nowhere), qPrintable(error));
+    QVERIFY(!QFile::exists(nowhere));
+    QVERIFY(!QFile::exists(out.filePath(QStringLiteral("missing"))));
+    // No temporary file is left beside the one kept.
+    QCOMPARE(QDir(out.path()).entryList({QStringLiteral("kept*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("kept.csv")});
+}
+
+void ReportsTest::pdfHoldsEveryResultAsTextInEmbeddedFaces_data() {
+    QTest::addColumn<report::Layout>("layout");
+    QTest::newRow("a page per agent") << report::Layout::PagePerAgent;
+    QTest::newRow("one summary page") << report::Layout::SummaryPage;
+}
+
+void ReportsTest::pdfHoldsEveryResultAsTextInEmbeddedFaces() {
+    QFETCH(report::Layout, layout);
+    insert(seams->databasePath(),
+           {{"28 Sep 2026", "13:52:44", kComma, "Numeric", "1", "98.8", "80", "21500", "76"},
+            {"29 Sep 2026", "09:02:01", kCyrillic, "alpha", "2", "91.7", "120", "35000", "95"},
+            {"30 Sep 2026", "10:00:00", kComma, "alpha", "0", "97.2", "130", "30000", "120"}});
+    report::ReportContent content;
+    const store::Outcome read = report::collectReport(source()->access(), {}, layout, &content);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    const QString path = out.filePath(QStringLiteral("report.pdf"));
+    QString error;
+    QVERIFY2(report::writePdf(path, content, layout, &error), qPrintable(error));
+
+    const Run text = runTool(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    QCOMPARE(text.exitCode, 0);
+    const QString words = text.out.simplified();
+    for (const QString& expected :
+         {QStringLiteral("Quil's Data Entry"), QStringLiteral("Period: 28 Sep 2026 to 30 Sep 2026"),
+          QStringLiteral("Examiner's signature"), kComma, kCyrillic})
+        QVERIFY2(words.contains(expected), qPrintable(expected + QStringLiteral(" in ") + words));
+    if (layout == report::Layout::PagePerAgent) {
+        // Each result, as a row of its agent's table.
+        for (const QString& row :
+             {QStringLiteral("28 Sep 2026 13:52:44 Numeric 1 98.8 80 21.500 13395 12726"),
+              QStringLiteral("29 Sep 2026 09:02:01 alpha 2 91.7 120 35.000 12343 9771"),
+              QStringLiteral("30 Sep 2026 10:00:00 alpha 0 97.2 130 30.000 15600 14400")})
+            QVERIFY2(words.contains(row), qPrintable(row + QStringLiteral(" in ") + words));
+        QCOMPARE(text.out.count(QLatin1Char('\f')), 2); // a page each
+        // Best and average per test: alpha of kComma only once, Numeric once.
+        QVERIFY2(words.contains(QStringLiteral("alpha 1 97.2 97.2 15600 15600 14400")),
+                 qPrintable(words));
+    } else {
+        QVERIFY2(words.contains(kComma + QStringLiteral(" alpha 1 97.2 97.2 15600 15600 14400")),
+                 qPrintable(words));
+        QVERIFY2(words.contains(kCyrillic + QStringLiteral(" alpha 1 91.7 91.7 12343 12343 9771")),
+                 qPrintable(words));
+        QCOMPARE(text.out.count(QLatin1Char('\f')), 1);
+    }
+
+    // Every face is embedded: the text looks the same everywhere and stays selectable.
+    const Run fonts = runTool(QStringLiteral("pdffonts"), {path});
+    QCOMPARE(fonts.exitCode, 0);
+    const QStringList lines = fonts.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    QVERIFY2(!lines.isEmpty(), qPrintable(fonts.out));
+    for (const QString& line : lines)
+        QVERIFY2(line.contains(QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+yes\\s"))),
+                 qPrintable(fonts.out));
+}
+
+void ReportsTest::manyResultsRunOnToFurtherPages() {
+    quiltest::execute(seams->databasePath(),
+                      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                     "FROM n WHERE i < 130) INSERT INTO tblRem (Date, Time, "
+                                     "Name, Test, Errors, Accuracy, Keystroke, Milliseconds, "
+                                     "NetKeystrokes) SELECT '1 Oct 2026', '1:00:00 PM', 'Ann', "
+                                     "'Numeric', '0', '100', '80', '20000', '80' FROM n"));
+    report::ReportContent content;
+    QVERIFY(
+        report::collectReport(source()->access(), {}, report::Layout::PagePerAgent, &content).ok);
+    QCOMPARE(content.results, 130);
+    const QString path = out.filePath(QStringLiteral("long.pdf"));
+    QString error;
+    QVERIFY2(report::writePdf(path, content, report::Layout::PagePerAgent, &error),
+             qPrintable(error));
+    const Run text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    QVERIFY2(text.out.count(QLatin1Char('\f')) >= 3, qPrintable(text.out));
+    QVERIFY(text.out.contains(QLatin1String("Ann, results (continued)")));
+    QCOMPARE(text.out.count(QLatin1String("Examiner's signature")), 1);
+    QCOMPARE(text.out.count(QLatin1String("1:00:00 PM")), 130);
+}
+
+void ReportsTest::progressHoldsThePointsAndTheBest() {
+    insert(seams->databasePath(),
+           {{"2 Oct 2026", "09:00:00", "Ann", "Numeric", "2", "95", "80", "25000", "72"},
+            {"1 Oct 2026", "09:00:00", "Ann", "Numeric", "1", "97.5", "78", "24000", "76"},
+            {"1 Oct 2026", "10:00:00", "Ann", "alpha", "0", "100", "130", "30000", "120"},
+            {"1 Oct 2026", "11:00:00", "Ben", "Numeric", "0", "100", "80", "10000", "80"},
+            {"no day", "12:00:00", "Ann", "alpha", "0", "100", "130", "20000", "120"},
+            {"3 Oct 2026", "not a time", "Ann", "alpha", "3", "97.5", "140", "", ""}});
+    report::Progress progress;
+    const store::Outcome read =
+        report::readProgress(source()->access(), QStringLiteral("Ann"), &progress);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(progress.results, 4);
+    QCOMPARE(progress.series.size(), 2);
+    const auto points = [](const report::ProgressSeries& series) {
+        QStringList texts;
+        for (const report::ProgressPoint& p : series.points)
+            texts << QStringLiteral("%1 %2 %3")
+                         .arg(p.when.toString(Qt::ISODate))
+                         .arg(p.accuracy.value_or(-1))
+                         .arg(p.kph.value_or(-1));
+        return texts;
+    };
+    QCOMPARE(progress.series[0].test, QStringLiteral("Numeric"));
+    // In time order, not in the order stored.
+    QCOMPARE(points(progress.series[0]),
+             (QStringList{"2026-10-01T09:00:00 97.5 11700", "2026-10-02T09:00:00 95 11520"}));
+    QCOMPARE(progress.series[1].test, QStringLiteral("alpha"));
+    QCOMPARE(points(progress.series[1]),
+             (QStringList{"2026-10-01T10:00:00 100 15600", "2026-10-03T00:00:00 97.5 -1"}));
+    QCOMPARE(progress.bestAccuracyTest, QStringLiteral("alpha"));
+    QCOMPARE(progress.bestAccuracy->accuracy.value_or(-1), 100.0);
+    QCOMPARE(progress.bestKphTest, QStringLiteral("alpha"));
+    QCOMPARE(progress.bestKph->kph.value_or(-1), qint64(15600));
+    QCOMPARE(progress.unreadable.count, 1);
+    QVERIFY(progress.unreadable.text().contains(QLatin1String("left out")));
+
+    QVERIFY(report::readProgress(source()->access(), QStringLiteral("Nobody"), &progress).ok);
+    QVERIFY(progress.series.isEmpty());
+    QCOMPARE(progress.results, 0);
+}
+
+void ReportsTest::aFileMadeBeforeTheMeasuresExportsWithoutSpeed() {
+    if (quiltest::onServer())
+        QSKIP("a server is made with the measures");
+    quiltest::execute(seams->databasePath(),
+                      QStringLiteral("ALTER TABLE tblRem DROP COLUMN NetKeystrokes"));
+    quiltest::execute(seams->databasePath(),
+                      QStringLiteral("ALTER TABLE tblRem DROP COLUMN Milliseconds"));
+    quiltest::execute(seams->databasePath(),
+                      QStringLiteral("INSERT INTO tblRem (Date, Time, Name, Test, Errors, "
+                                     "Accuracy, Keystroke) VALUES ('28 Sep 2026', '13:52:44', "
+                                     "'Ann', 'Numeric', '1', '98.8', '80')"));
+    const QString path = out.filePath(QStringLiteral("old.csv"));
+    report::Exported exported;
+    QString error;
+    QVERIFY2(report::exportCsv(source()->access(), {}, path, &exported, &error), qPrintable(error));
+    const auto read = reporttest::readCsv(readText(path));
+    QVERIFY(read);
+    QCOMPARE(read->value(1), (QStringList{"2026-09-28", "13:52:44", "Ann", "Numeric", "1", "98.8",
+                                          "80", "", "", ""}));
+}
+
+QTEST_MAIN(ReportsTest)
+#include "tst_reports.moc"

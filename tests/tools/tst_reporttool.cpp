@@ -1,0 +1,252 @@
+// quil-report as a script runs it: what it writes, the store it reads, and its exit codes and
+// messages. Against the file, and against a server the settings file names.
+#include "core/ConnectionString.h"
+#include "support/Rows.h"
+#include "support/Seams.h"
+#include "support/TestStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QString builtTool() {
+    return QDir(qEnvironmentVariable("QUIL_BIN_DIR")).filePath(QStringLiteral("quil-report"));
+}
+
+Run run(const QString& program, const QStringList& arguments,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    Run done;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        done.err = QStringLiteral("did not finish: ") + process.errorString();
+        return done;
+    }
+    done.exitCode = process.exitCode();
+    done.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    done.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return done;
+}
+
+QString describe(const Run& done) {
+    return QStringLiteral("exit %1\nstdout: %2\nstderr: %3")
+        .arg(done.exitCode)
+        .arg(done.out, done.err);
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class ReportToolTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void writesCsvAndPdfOfTheChosenResults();
+    void readsTheStoreTheProgramWouldUse();
+    void failuresAreSaidWithTheirExitCode_data();
+    void failuresAreSaidWithTheirExitCode();
+    void replacesAFileOnlyWhenAsked();
+    void help();
+
+private:
+    std::unique_ptr<quiltest::Seams> seams;
+    QTemporaryDir out;
+};
+
+void ReportToolTest::init() {
+    seams = std::make_unique<quiltest::Seams>();
+    seams->createDatabase();
+    quiltest::execute(
+        seams->databasePath(),
+        QStringLiteral("INSERT INTO tblRem (Date, Time, Name, Test, Errors, Accuracy, Keystroke, "
+                       "Milliseconds, NetKeystrokes) VALUES "
+                       "('1 Oct 2026', '09:00:00', 'Ann', 'Numeric', '1', '97.5', '78', '24000', "
+                       "'76'), "
+                       "('2 Oct 2026', '09:00:00', 'Ann', 'alpha', '2', '95', '130', '30000', "
+                       "'120'), "
+                       "('3 Oct 2026', '09:00:00', 'Ben', 'Numeric', '0', '100', '80', '', '')"));
+}
+
+void ReportToolTest::cleanup() {
+    seams.reset();
+}
+
+void ReportToolTest::writesCsvAndPdfOfTheChosenResults() {
+    if (quiltest::onServer())
+        QSKIP("a FOLDER names a file");
+    const QString csv = out.filePath(QStringLiteral("ann.csv"));
+    const Run exported = run(builtTool(), {seams->folder(), QStringLiteral("--csv"), csv,
+                                           QStringLiteral("--agent"), QStringLiteral("Ann"),
+                                           QStringLiteral("--from"), QStringLiteral("2026-10-02")});
+    QVERIFY2(exported.exitCode == 0, qPrintable(describe(exported)));
+    QCOMPARE(exported.out, QStringLiteral("Wrote 1 results to %1\n").arg(csv));
+    QCOMPARE(
+        contentOf(csv),
+        QByteArray("Date,Time,Agent,Test,Errors,Accuracy,Keystrokes,Seconds used,Gross KPH,"
+                   "Net KPH\r\n2026-10-02,09:00:00,Ann,alpha,2,95,130,30.000,15600,14400\r\n"));
+
+    // The program's own short date is taken too.
+    const QString pdf = out.filePath(QStringLiteral("numeric.pdf"));
+    const Run reported =
+        run(builtTool(), {seams->folder(), QStringLiteral("--pdf"), pdf, QStringLiteral("--test"),
+                          QStringLiteral("Numeric"), QStringLiteral("--to"),
+                          QStringLiteral("3 Oct 2026"), QStringLiteral("--summary")});
+    QVERIFY2(reported.exitCode == 0, qPrintable(describe(reported)));
+    QCOMPARE(reported.out, QStringLiteral("Wrote 2 results to %1\n").arg(pdf));
+    QVERIFY(contentOf(pdf).startsWith("%PDF-"));
+}
+
+// Without a FOLDER: the file in the folder the settings file names, or the server it names,
+// as the program beside the tool would use it.
+void ReportToolTest::readsTheStoreTheProgramWouldUse() {
+    QTemporaryDir program;
+    const QString tool = QDir(program.path()).filePath(QStringLiteral("quil-report"));
+    QVERIFY(QFile::copy(builtTool(), tool));
+    const QString settings = out.filePath(QStringLiteral("config/quil-data-entry"));
+    QVERIFY(QDir().mkpath(settings));
+    QString error;
+    const QString line = quiltest::onServer()
+                             ? QStringLiteral("server = ") + quiltest::serverUri(&error)
+                             : QStringLiteral("folder = ") + seams->folder();
+    {
+        QFile file(QDir(settings).filePath(QStringLiteral("quil-data-entry.conf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[store]\n" + line.toUtf8() + '\n');
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), out.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), out.filePath(QStringLiteral("none")));
+    const QString csv = out.filePath(QStringLiteral("all.csv"));
+    const Run exported = run(tool, {QStringLiteral("--csv"), csv}, environment);
+    QVERIFY2(exported.exitCode == 0, qPrintable(describe(exported)));
+    QCOMPARE(exported.out, QStringLiteral("Wrote 3 results to %1\n").arg(csv));
+    QVERIFY(contentOf(csv).endsWith("2026-10-03,09:00:00,Ben,Numeric,0,100,80,,,\r\n"));
+
+    // A settings file that cannot be used is never passed over for a file elsewhere.
+    {
+        QFile file(QDir(settings).filePath(QStringLiteral("quil-data-entry.conf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[store]\nsever = x\n");
+    }
+    const Run refused =
+        run(tool, {QStringLiteral("--csv"), csv, QStringLiteral("--replace")}, environment);
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(QLatin1String("cannot be used")), qPrintable(describe(refused)));
+}
+
+void ReportToolTest::failuresAreSaidWithTheirExitCode_data() {
+    QTest::addColumn<QStringList>("arguments"); // "@" the database's folder, "~" a scratch one
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no store in the folder")
+        << QStringList{"~/empty", "--csv", "~/x.csv"} << 1 << "there is no database file";
+    QTest::newRow("no database in the file")
+        << QStringList{"~/garbage", "--csv", "~/x.csv"} << 1 << "file is not a database";
+    QTest::newRow("a bad date") << QStringList{"@", "--csv", "~/x.csv", "--from", "2026-13-01"} << 2
+                                << "--from: \"2026-13-01\" is no date";
+    QTest::newRow("the days the wrong way round")
+        << QStringList{"@", "--csv", "~/x.csv", "--from", "2026-10-02", "--to", "2026-10-01"} << 2
+        << "--from is after --to";
+    QTest::newRow("an unwritable file")
+        << QStringList{"@", "--csv", "~/missing/x.csv"} << 1 << "cannot be written";
+    QTest::newRow("a folder for a file")
+        << QStringList{"@", "--pdf", "~", "--replace"} << 1 << "is a folder";
+    QTest::newRow("neither CSV nor PDF") << QStringList{"@"} << 2 << "give one of --csv";
+    QTest::newRow("both") << QStringList{"@", "--csv", "~/x.csv", "--pdf", "~/x.pdf"} << 2
+                          << "give one of --csv";
+    QTest::newRow("a summary of a CSV")
+        << QStringList{"@", "--csv", "~/x.csv", "--summary"} << 2 << "--summary is for --pdf";
+    QTest::newRow("an unknown option")
+        << QStringList{"@", "--csv", "~/x.csv", "--bogus"} << 2 << "bogus";
+    QTest::newRow("two folders") << QStringList{"@", "@", "--csv", "~/x.csv"} << 2
+                                 << "more than one folder";
+}
+
+void ReportToolTest::failuresAreSaidWithTheirExitCode() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    if (quiltest::onServer())
+        QSKIP("the file's own failures");
+    QTemporaryDir scratch;
+    QVERIFY(QDir(scratch.path()).mkdir(QStringLiteral("empty")));
+    QVERIFY(QDir(scratch.path()).mkdir(QStringLiteral("garbage")));
+    {
+        QFile file(scratch.filePath(QStringLiteral("garbage/") + store::kDatabaseFileName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    for (QString& argument : arguments) {
+        if (argument == QLatin1String("@"))
+            argument = seams->folder();
+        else if (argument.startsWith(QLatin1Char('~')))
+            argument.replace(0, 1, scratch.path());
+    }
+    const Run failed = run(builtTool(), arguments);
+    QCOMPARE(failed.exitCode, exitCode);
+    QVERIFY2(failed.err.contains(QStringLiteral("quil-report: ") + message) ||
+                 failed.err.contains(message),
+             qPrintable(describe(failed)));
+    QVERIFY(failed.out.isEmpty());
+    // Nothing was written.
+    QVERIFY(!QFile::exists(scratch.filePath(QStringLiteral("x.csv"))));
+    QVERIFY(!QFile::exists(scratch.filePath(QStringLiteral("x.pdf"))));
+}
+
+void ReportToolTest::replacesAFileOnlyWhenAsked() {
+    if (quiltest::onServer())
+        QSKIP("a FOLDER names a file");
+    const QString csv = out.filePath(QStringLiteral("kept.csv"));
+    {
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("mine\n");
+    }
+    const Run refused = run(builtTool(), {seams->folder(), QStringLiteral("--csv"), csv});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(QLatin1String("exists; give --replace to replace it")),
+             qPrintable(describe(refused)));
+    QCOMPARE(contentOf(csv), QByteArray("mine\n"));
+    const Run replaced = run(
+        builtTool(), {seams->folder(), QStringLiteral("--csv"), csv, QStringLiteral("--replace")});
+    QVERIFY2(replaced.exitCode == 0, qPrintable(describe(replaced)));
+    QVERIFY(contentOf(csv).startsWith("Date,"));
+    // Never the database itself.
+    const QByteArray database = contentOf(seams->databasePath());
+    const Run itself = run(builtTool(), {seams->folder(), QStringLiteral("--csv"),
+                                         seams->databasePath(), QStringLiteral("--replace")});
+    QCOMPARE(itself.exitCode, 1);
+    QVERIFY2(itself.err.contains(QLatin1String("is the database file itself")),
+             qPrintable(describe(itself)));
+    QCOMPARE(contentOf(seams->databasePath()), database);
+}
+
+void ReportToolTest::help() {
+    const Run shown = run(builtTool(), {QStringLiteral("--help")});
+    QCOMPARE(shown.exitCode, 0);
+    for (const char* option : {"--csv", "--pdf", "--agent", "--test", "--from", "--to", "--summary",
+                               "--replace", "FOLDER"})
+        QVERIFY2(shown.out.contains(QLatin1String(option)), option);
+}
+
+QTEST_MAIN(ReportToolTest)
+#include "tst_reporttool.moc"

@@ -1,0 +1,27 @@
+#include "common/ProgramSettings.h"
+
+#include "platform/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <sys/stat.h>
+
+namespace tools {
+namespace {
+
+// Installed setgid, the program leaves its caller's settings folders out.
+bool programHasRaisedIds(const QString& programFolder) {
+    struct stat info {};
+    const QByteArray program =
+        QFile::encodeName(QDir(programFolder).filePath(QStringLiteral("quil-data-entry")));
+    return ::stat(program.constData(), &info) == 0 && (info.st_mode & (S_ISUID | S_ISGID));
+}
+
+} // namespace
+
+app::SettingsLookup programSettings() {
+    return app::lookUpSettings(
+        app::settingsFolders(programHasRaisedIds(platform::programFolder())));
+}
+
+} // namespace tools

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/StoreSettings.h"
+
+namespace tools {
+
+// The settings file of the program beside the tool, looked up as that program looks it up when
+// this user runs it: installed setgid, it reads only its own folder and the system's.
+app::SettingsLookup programSettings();
+
+} // namespace tools

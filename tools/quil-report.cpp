@@ -1,0 +1,206 @@
+// quil-report: the results of Quil's Data Entry as a CSV file or a PDF report, from the command
+// line, for scripts and scheduled exports. It reads the store the program would use and
+// changes nothing in it.
+
+#include "platform/DateText.h"
+#include "report/CsvExport.h"
+#include "report/Report.h"
+#include "reporting/ReportStore.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// Exit codes: a failure to read or to write, and a command line that cannot be followed.
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+void print(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+int failure(const QString& message) {
+    print(stderr, QStringLiteral("quil-report: ") + message);
+    return kFailed;
+}
+
+int usageError(const QString& message) {
+    print(stderr, QStringLiteral("quil-report: ") + message);
+    print(stderr, QStringLiteral("Try 'quil-report --help' for more information."));
+    return kUsage;
+}
+
+struct Options {
+    QCommandLineOption csv{QStringLiteral("csv"),
+                           QStringLiteral("Writes the results to FILE as CSV (RFC 4180, UTF-8, a "
+                                          "header row)."),
+                           QStringLiteral("FILE")};
+    QCommandLineOption pdf{QStringLiteral("pdf"),
+                           QStringLiteral("Writes the report to FILE as PDF: a page per agent."),
+                           QStringLiteral("FILE")};
+    QCommandLineOption summary{QStringLiteral("summary"),
+                               QStringLiteral("With --pdf: one summary page of every agent "
+                                              "instead of a page per agent.")};
+    QCommandLineOption agent{QStringLiteral("agent"),
+                             QStringLiteral("Only the results of the agent NAME (exactly as "
+                                            "stored)."),
+                             QStringLiteral("NAME")};
+    QCommandLineOption test{QStringLiteral("test"),
+                            QStringLiteral("Only the results of the test NAME (\"Numeric\", "
+                                           "\"alpha\", \"alpha numeric\")."),
+                            QStringLiteral("NAME")};
+    QCommandLineOption from{QStringLiteral("from"),
+                            QStringLiteral("Only results from DATE on (YYYY-MM-DD, or the "
+                                           "program's short date)."),
+                            QStringLiteral("DATE")};
+    QCommandLineOption to{QStringLiteral("to"),
+                          QStringLiteral("Only results up to DATE (included)."),
+                          QStringLiteral("DATE")};
+    QCommandLineOption replace{QStringLiteral("replace"),
+                               QStringLiteral("Replaces FILE when it exists; without it an "
+                                              "existing file is left as it is.")};
+    QList<QCommandLineOption> all() const {
+        return {csv, pdf, summary, agent, test, from, to, replace};
+    }
+};
+
+QCommandLineOption describe(QCommandLineParser& parser, const Options& options) {
+    parser.setApplicationDescription(QStringLiteral(
+        "Writes the results of Quil's Data Entry as a CSV file (--csv) or a PDF report (--pdf), "
+        "chosen by agent, test and dates. It reads the store the program beside it uses: the "
+        "database file in FOLDER when one is given, else the server its settings file names, "
+        "else the file where the program looks for it. The store is only read. FILE is written "
+        "whole or not at all. Exit status: 0 done, 1 the store or FILE failed, 2 a wrong "
+        "command line."));
+    const QCommandLineOption help = parser.addHelpOption();
+    parser.addOptions(options.all());
+    parser.addPositionalArgument(QStringLiteral("FOLDER"),
+                                 QStringLiteral("The folder of the database file dbTWRes.mdb."),
+                                 QStringLiteral("[FOLDER]"));
+    return help;
+}
+
+struct Request {
+    report::Filter filter;
+    QString file;
+    bool pdf = false;
+    report::Layout layout = report::Layout::PagePerAgent;
+    QString folder;
+};
+
+// The request, or empty with *error for a command line that cannot be followed.
+std::optional<Request> request(const QCommandLineParser& parser, const Options& options,
+                               QString* error) {
+    for (const QCommandLineOption& option : options.all()) {
+        if (parser.values(option).size() > 1) {
+            *error = QStringLiteral("--%1 is given more than once").arg(option.names().first());
+            return std::nullopt;
+        }
+    }
+    if (parser.isSet(options.csv) == parser.isSet(options.pdf)) {
+        *error = QStringLiteral("give one of --csv FILE and --pdf FILE");
+        return std::nullopt;
+    }
+    if (parser.positionalArguments().size() > 1) {
+        *error = QStringLiteral("more than one folder given");
+        return std::nullopt;
+    }
+    Request made;
+    made.pdf = parser.isSet(options.pdf);
+    made.file = parser.value(made.pdf ? options.pdf : options.csv);
+    if (parser.isSet(options.summary) && !made.pdf) {
+        *error = QStringLiteral("--summary is for --pdf");
+        return std::nullopt;
+    }
+    if (parser.isSet(options.summary))
+        made.layout = report::Layout::SummaryPage;
+    made.folder = parser.positionalArguments().value(0);
+    made.filter.agent = parser.value(options.agent);
+    made.filter.test = parser.value(options.test);
+    for (const auto& [option, day] :
+         {std::pair{&options.from, &made.filter.from}, std::pair{&options.to, &made.filter.to}}) {
+        if (!parser.isSet(*option))
+            continue;
+        *day = platform::readDateText(parser.value(*option));
+        if (!*day) {
+            *error = QStringLiteral("--%1: \"%2\" is no date (give YYYY-MM-DD)")
+                         .arg(option->names().first(), parser.value(*option));
+            return std::nullopt;
+        }
+    }
+    if (made.filter.from && made.filter.to && *made.filter.from > *made.filter.to) {
+        *error = QStringLiteral("--from is after --to");
+        return std::nullopt;
+    }
+    return made;
+}
+
+int write(const Request& asked, bool replace) {
+    const QFileInfo target(asked.file);
+    if (target.exists() && !replace)
+        return failure(QStringLiteral("%1 exists; give --replace to replace it").arg(asked.file));
+    if (target.exists() && target.isDir())
+        return failure(QStringLiteral("%1 is a folder").arg(asked.file));
+    QString error;
+    const reporttool::OpenStore store = reporttool::openStore(asked.folder, &error);
+    if (!store.source)
+        return failure(error);
+    if (!store.databaseFile.isEmpty() && target.exists() &&
+        target.canonicalFilePath() == QFileInfo(store.databaseFile).canonicalFilePath())
+        return failure(QStringLiteral("%1 is the database file itself").arg(asked.file));
+
+    report::Unreadable unreadable;
+    qint64 rows = 0;
+    if (asked.pdf) {
+        report::ReportContent content;
+        const store::Outcome read =
+            report::collectReport(store.source->access(), asked.filter, asked.layout, &content);
+        if (!read.ok)
+            return failure(QStringLiteral("%1: %2").arg(store.source->where(), read.error));
+        if (!report::writePdf(asked.file, content, asked.layout, &error))
+            return failure(error);
+        unreadable = content.unreadable;
+        rows = content.results;
+    } else {
+        report::Exported exported;
+        if (!report::exportCsv(store.source->access(), asked.filter, asked.file, &exported, &error))
+            return failure(error);
+        unreadable = exported.unreadable;
+        rows = exported.rows;
+    }
+    if (unreadable.count > 0)
+        print(stderr, QStringLiteral("quil-report: ") + unreadable.text());
+    print(stdout, QStringLiteral("Wrote %1 results to %2").arg(rows).arg(asked.file));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // A tool for scripts and scheduled runs: it never needs a screen, whatever DISPLAY says.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("quil-report"));
+
+    QCommandLineParser parser;
+    const Options options;
+    const QCommandLineOption help = describe(parser, options);
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
+    if (parser.isSet(help)) {
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    QString error;
+    const std::optional<Request> asked = request(parser, options, &error);
+    if (!asked)
+        return usageError(error);
+    return write(*asked, parser.isSet(options.replace));
+}

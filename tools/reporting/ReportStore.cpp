@@ -1,0 +1,51 @@
+#include "reporting/ReportStore.h"
+
+#include "common/ProgramSettings.h"
+#include "core/ConnectionString.h"
+#include "core/DatabasePlace.h"
+#include "platform/InstallLayout.h"
+#include "platform/ProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace reporttool {
+namespace {
+
+OpenStore openFile(const QString& folder, QString* error) {
+    const QString path =
+        QFileInfo(QDir(folder).filePath(store::kDatabaseFileName)).absoluteFilePath();
+    if (!QFileInfo::exists(path)) {
+        *error = QStringLiteral("there is no database file %1; create it with: %2")
+                     .arg(path, store::creationCommand(platform::programFolder(),
+                                                       QFileInfo(path).path()));
+        return {};
+    }
+    return {store::ReadSource::file(path, error), path};
+}
+
+} // namespace
+
+OpenStore openStore(const QString& folder, QString* error) {
+    if (!folder.isEmpty())
+        return openFile(folder, error);
+    const app::SettingsLookup lookup = tools::programSettings();
+    if (!lookup.path.isEmpty() && !lookup.settings) {
+        const app::IniFault& fault = lookup.fault;
+        *error = QStringLiteral("the settings file %1 cannot be used: %2")
+                     .arg(lookup.path,
+                          fault.line > 0
+                              ? QStringLiteral("line %1: %2").arg(fault.line).arg(fault.reason)
+                              : fault.reason);
+        return {};
+    }
+    if (lookup.settings && lookup.settings->server)
+        return {store::ReadSource::server(*lookup.settings->server, error), {}};
+    const QString program = platform::programFolder();
+    const QString settingsFolder = lookup.settings ? lookup.settings->folder : QString();
+    return openFile(
+        store::databaseFolder(program, settingsFolder, platform::installedDataFolder(program)),
+        error);
+}
+
+} // namespace reporttool
