@@ -42,29 +42,26 @@
 
 namespace {
 
-constexpr int kRepeats = 21;
+// The sizes take turns, a few repeats each, so that a machine that grows busier or quieter during
+// the run weighs on every size alike.
+constexpr int kRounds = 3;
+constexpr int kRepeatsPerRound = 7;
 
-struct Stats {
-    double median = 0;
-    double max = 0;
-};
-
-Stats stats(std::vector<double> ms) {
+double median(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
+    return ms.empty() ? 0 : ms[ms.size() / 2];
 }
 
-// Times step only; after (untimed) tidies up behind it.
-template <class Step, class After> Stats measure(int repeats, Step step, After after) {
-    std::vector<double> ms;
+// Times step only, adding each time to samples; after (untimed) tidies up behind it.
+template <class Step, class After>
+void measure(int repeats, std::vector<double>* samples, Step step, After after) {
     for (int i = 0; i < repeats; ++i) {
         QElapsedTimer timer;
         timer.start();
         step();
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        samples->push_back(double(timer.nsecsElapsed()) / 1e6);
         after();
     }
-    return stats(ms);
 }
 
 void closeAndRelease(QWidget* window) {
@@ -143,59 +140,71 @@ frmAdm* openAdminRecords(frmEntry* main) {
     return admin;
 }
 
+// Every time taken over one table, by what was timed.
 struct Figures {
-    Stats results;
-    Stats admin;
-    Stats store;
-    Stats deletion;
+    std::vector<double> results;
+    std::vector<double> admin;
+    std::vector<double> store;
+    std::vector<double> deletion;
 };
 
-// The file beside the program, or (with a server) the server through the seat's outbox.
-bool prepare(int rows, quiltest::PgServer* server, const QTemporaryDir& folder) {
+// One table, filled once: a file in its own folder, or a database on the server.
+struct Table {
+    int rows = 0;
+    QTemporaryDir folder;
+    QString uri;
+};
+
+bool fill(Table* table, quiltest::PgServer* server) {
     QString error;
     QElapsedTimer filling;
     filling.start();
     if (server) {
-        QString uri;
-        if (!fillServer(*server, rows, &uri))
+        if (!fillServer(*server, table->rows, &table->uri))
             return false;
-        const std::optional<store::ServerUri> parsed = store::parseServerUri(uri, &error);
-        store::chooseServer(std::make_unique<store::ServerStore>(
-            *parsed, folder.filePath(QStringLiteral("outbox.sqlite"))));
     } else {
-        const QString path = folder.filePath(QStringLiteral("dbTWRes.mdb"));
+        const QString path = table->folder.filePath(QStringLiteral("dbTWRes.mdb"));
         if (!store::createDatabase(path, QStringLiteral("admin"), &error)) {
             std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
             return false;
         }
-        if (!fillResults(path, rows))
+        if (!fillResults(path, table->rows))
             return false;
     }
-    std::printf("  %d rows stored in %.1f s\n", rows, double(filling.elapsed()) / 1000);
-    bench::useProgramFolder(folder.path());
+    std::printf("tblRem with %d rows: stored in %.1f s\n", table->rows,
+                double(filling.elapsed()) / 1000);
     return true;
 }
 
-bool run(int rows, quiltest::PgServer* server, Figures* figures) {
-    QTemporaryDir folder;
-    if (!prepare(rows, server, folder))
-        return false;
+// The program beside the table's file, or a seat of the table's server with an outbox of its own.
+void use(const Table& table) {
+    if (!table.uri.isEmpty()) {
+        QString error;
+        const std::optional<store::ServerUri> parsed = store::parseServerUri(table.uri, &error);
+        store::chooseServer(std::make_unique<store::ServerStore>(
+            *parsed, table.folder.filePath(QStringLiteral("outbox.sqlite"))));
+    }
+    bench::useProgramFolder(table.folder.path());
+}
 
+// One turn over a table: a main window of its own, the windows opened, a row stored and deleted.
+void turn(const Table& table, Figures* figures) {
+    use(table);
     frmEntry* main = Windows::show<frmEntry>();
     main->Timer1->stop();
     const auto closeResults = [] { closeAndRelease(Windows::find<frmRemarks>()); };
     const auto closeAdmin = [] { closeAndRelease(Windows::find<frmAdm>()); };
     openResults(main); // warms the file cache and the fonts
     closeResults();
-    figures->results = measure(
-        kRepeats, [main] { openResults(main); }, closeResults);
-    figures->admin = measure(
-        kRepeats, [main] { openAdminRecords(main); }, closeAdmin);
+    measure(
+        kRepeatsPerRound, &figures->results, [main] { openResults(main); }, closeResults);
+    measure(
+        kRepeatsPerRound, &figures->admin, [main] { openAdminRecords(main); }, closeAdmin);
 
     frmAdm* admin = openAdminRecords(main);
     const auto nothing = [] {};
-    figures->store = measure(
-        kRepeats,
+    measure(
+        kRepeatsPerRound, &figures->store,
         [main] {
             if (!exam::summariseAndStore(
                     main, QStringLiteral("Numeric Test:"), [main] { return main->currentResult(); },
@@ -204,8 +213,8 @@ bool run(int rows, quiltest::PgServer* server, Figures* figures) {
         },
         nothing);
     auto* grid = qobject_cast<store::GridModel*>(admin->DataGrid1->model());
-    figures->deletion = measure(
-        kRepeats,
+    measure(
+        kRepeatsPerRound, &figures->deletion,
         [grid] {
             if (grid->deleteRows({0}) != store::GridModel::Deletion::Deleted)
                 std::fprintf(stderr, "a row was not deleted\n");
@@ -214,18 +223,17 @@ bool run(int rows, quiltest::PgServer* server, Figures* figures) {
     delete admin;
     delete main;
     store::chooseServer(nullptr);
-    return true;
 }
 
 // Medians for the sizes, then the big table's median over the small table's and over the
 // middle one's (which, like the big one, is bigger than one fetch of the grid).
-void print(const char* what, const std::vector<Stats>& sizes) {
+void print(const char* what, const std::vector<double>& medians) {
     std::printf("%-40s", what);
-    for (const Stats& size : sizes)
-        std::printf(" %9.2f ms", size.median);
-    const double big = sizes.back().median;
-    std::printf(" %7.1f x %7.1f x\n", big / std::max(sizes.front().median, 0.001),
-                big / std::max(sizes.at(1).median, 0.001));
+    for (const double size : medians)
+        std::printf(" %9.2f ms", size);
+    const double big = medians.back();
+    std::printf(" %7.1f x %7.1f x\n", big / std::max(medians.front(), 0.001),
+                big / std::max(medians.at(1), 0.001));
 }
 
 QtMessageHandler standardHandler = nullptr;
@@ -264,20 +272,26 @@ int main(int argc, char* argv[]) {
     ui::ProgramEnd::replaceWith(&end);
 
     const std::vector<int> sizes{kSmall, 10000, big};
-    std::vector<Figures> figures(sizes.size());
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        std::printf("tblRem with %d rows:\n", sizes[i]);
-        if (!run(sizes[i], server.get(), &figures[i]))
+    std::vector<std::unique_ptr<Table>> tables;
+    for (const int rows : sizes) {
+        tables.push_back(std::make_unique<Table>());
+        tables.back()->rows = rows;
+        if (!fill(tables.back().get(), server.get()))
             return 1;
     }
+    std::vector<Figures> figures(sizes.size());
+    for (int round = 0; round < kRounds; ++round) {
+        for (size_t i = 0; i < tables.size(); ++i)
+            turn(*tables[i], &figures[i]);
+    }
 
-    std::printf("\nmedian of %d runs, in ms %15s %12s %12s %9s %9s\n", kRepeats, "100 rows",
-                "10000 rows", qPrintable(QStringLiteral("%1 rows").arg(big)), "big/100",
+    std::printf("\nmedian of %d runs, in ms %15s %12s %12s %9s %9s\n", kRounds * kRepeatsPerRound,
+                "100 rows", "10000 rows", qPrintable(QStringLiteral("%1 rows").arg(big)), "big/100",
                 "big/10000");
-    const auto row = [&figures](const char* what, Stats Figures::*figure) {
-        std::vector<Stats> medians;
+    const auto row = [&figures](const char* what, std::vector<double> Figures::*samples) {
+        std::vector<double> medians;
         for (const Figures& size : figures)
-            medians.push_back(size.*figure);
+            medians.push_back(median(size.*samples));
         print(what, medians);
     };
     row("open the results window", &Figures::results);
