@@ -23,6 +23,7 @@
 #include "IdleMeter.h"
 #include "agents/frmAgent.h"
 #include "app/frmEntry.h"
+#include "platform/XPaints.h"
 #include "records/frmAdm.h"
 #include "ui/Windows.h"
 
@@ -313,6 +314,7 @@ bool measureEachCase(Cases& cases, frmEntry* main, const QString& when) {
 
 int main(int argc, char* argv[]) {
     bench::offscreenByDefault();
+    platform::sendPaintsOverTheConnection(); // as the program does
     QApplication app(argc, argv);
     Settings settings;
     if (argc > 1)

@@ -2,6 +2,7 @@
 #include "app/StoreChoice.h"
 #include "app/StoreSettings.h"
 #include "platform/RaisedIds.h"
+#include "platform/XPaints.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ int main(int argc, char* argv[]) {
                    stderr);
         return 1;
     }
+    platform::sendPaintsOverTheConnection();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quil's Data Entry"));
     ui::AnsweredDialogs answered;
