@@ -94,6 +94,11 @@ bool fillServer(quiltest::PgServer& server, int rows, QString* uri) {
                      "gen_random_uuid() FROM generate_series(1, %1) i")
                      .arg(rows)) &&
              query.exec(QStringLiteral("ANALYZE"));
+        // What the table takes on the server's disk, its indexes included.
+        if (ok &&
+            query.exec(QStringLiteral("SELECT pg_total_relation_size('\"tblRem\"') / 1048576.0")) &&
+            query.next())
+            std::printf("  tblRem on the server's disk: %.1f MB\n", query.value(0).toDouble());
         if (!ok && error.isEmpty())
             error = store::serverErrorText(query.lastError());
     }

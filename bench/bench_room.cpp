@@ -1,7 +1,8 @@
 // A training room under load: many seats, each a process of its own storing a result every
 // second into one PostgreSQL server (started by the benchmark, as the tests do), for minutes.
 // Prints how long a seat took to keep each result and until the server had it (median and
-// 99th percentile), the outbox's largest backlog, and whether every row arrived exactly once.
+// 99th percentile), the outbox's largest backlog, whether every row arrived exactly once, and the
+// CPU time the server spent a row, from which a room's size can be reckoned.
 // Measures only; never fails on timing.
 //
 //   quil-bench-room [seats, default 30] [seconds, default 300]
@@ -15,12 +16,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -69,6 +74,42 @@ bool makeTables(const QString& uri) {
     return made;
 }
 
+// The fields of /proc/PID/stat after the command's closing parenthesis: state is [0], the parent
+// [1], utime [11], stime [12], and the times of waited-for children [13] and [14].
+QList<QByteArray> statFields(const QString& pid) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = file.readAll();
+    return text.mid(text.lastIndexOf(')') + 2).split(' ');
+}
+
+// CPU seconds the server has spent: its main process, the children it has reaped (the connections
+// that ended) and the children still running (its background workers and open connections).
+double serverCpuSeconds(qint64 server) {
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    const QString main = QString::number(server);
+    const QList<QByteArray> own = statFields(main);
+    if (own.size() < 15)
+        return 0;
+    double ticks =
+        own[11].toDouble() + own[12].toDouble() + own[13].toDouble() + own[14].toDouble();
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const QList<QByteArray> fields = statFields(pid);
+        if (fields.size() > 12 && fields[1] == main.toLatin1())
+            ticks += fields[11].toDouble() + fields[12].toDouble();
+    }
+    return ticks / tick;
+}
+
+// CPU seconds of this process's children that have ended: the seats, once they are waited for.
+double childrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -91,6 +132,8 @@ int main(int argc, char* argv[]) {
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quil-seat-load"));
     QTemporaryDir folders;
     std::vector<std::unique_ptr<QProcess>> processes;
+    const double serverBefore = serverCpuSeconds(server.processId());
+    const double seatsBefore = childrenCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     for (int seat = 0; seat < seats; ++seat) {
@@ -117,6 +160,9 @@ int main(int argc, char* argv[]) {
         all.backlog = std::max(all.backlog, seat.backlog);
     }
     const double took = double(clock.elapsed()) / 1000;
+    const double seatsCpu = childrenCpuSeconds() - seatsBefore;
+    QThread::msleep(500); // the seats' connections end and the server reaps them
+    const double serverCpu = serverCpuSeconds(server.processId()) - serverBefore;
 
     quiltest::ServerConnection connection(uri);
     const QList<QStringList> counted = connection.rows(
@@ -150,5 +196,12 @@ int main(int argc, char* argv[]) {
             .arg(all.late));
     bench::figure(QStringLiteral("training room, %1: the outbox's largest backlog").arg(load),
                   QStringLiteral("%1 rows").arg(all.backlog));
+    bench::figure(
+        QStringLiteral("training room, %1: CPU the server spent a row / a seat spent, share of "
+                       "one core")
+            .arg(load),
+        QStringLiteral("%1 ms / %2 %")
+            .arg(1000 * serverCpu / std::max(1, stored), 0, 'f', 2)
+            .arg(100 * seatsCpu / took / seats, 0, 'f', 2));
     return failed == 0 && stored == expected && distinct == expected ? 0 : 1;
 }
