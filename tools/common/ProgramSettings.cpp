@@ -24,4 +24,12 @@ app::SettingsLookup programSettings() {
         app::settingsFolders(programHasRaisedIds(platform::programFolder())));
 }
 
+QString unusableSettings(const app::SettingsLookup& lookup) {
+    const app::IniFault& fault = lookup.fault;
+    return QStringLiteral("the settings file %1 cannot be used: %2")
+        .arg(lookup.path, fault.line > 0
+                              ? QStringLiteral("line %1: %2").arg(fault.line).arg(fault.reason)
+                              : fault.reason);
+}
+
 } // namespace tools

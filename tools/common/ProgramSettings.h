@@ -8,4 +8,7 @@ namespace tools {
 // this user runs it: installed setgid, it reads only its own folder and the system's.
 app::SettingsLookup programSettings();
 
+// Why a settings file that was found cannot be used, naming the file and, where known, the line.
+QString unusableSettings(const app::SettingsLookup& lookup);
+
 } // namespace tools

@@ -12,12 +12,7 @@ std::optional<QString> defaultFolder(QString* error) {
     const QString program = platform::programFolder();
     const app::SettingsLookup lookup = tools::programSettings();
     if (!lookup.path.isEmpty() && !lookup.settings) {
-        const app::IniFault& fault = lookup.fault;
-        *error = QStringLiteral("the settings file %1 cannot be used: %2")
-                     .arg(lookup.path,
-                          fault.line > 0
-                              ? QStringLiteral("line %1: %2").arg(fault.line).arg(fault.reason)
-                              : fault.reason);
+        *error = tools::unusableSettings(lookup);
         return std::nullopt;
     }
     if (lookup.settings && lookup.settings->server) {

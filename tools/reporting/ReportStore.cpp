@@ -31,12 +31,7 @@ OpenStore openStore(const QString& folder, QString* error) {
         return openFile(folder, error);
     const app::SettingsLookup lookup = tools::programSettings();
     if (!lookup.path.isEmpty() && !lookup.settings) {
-        const app::IniFault& fault = lookup.fault;
-        *error = QStringLiteral("the settings file %1 cannot be used: %2")
-                     .arg(lookup.path,
-                          fault.line > 0
-                              ? QStringLiteral("line %1: %2").arg(fault.line).arg(fault.reason)
-                              : fault.reason);
+        *error = tools::unusableSettings(lookup);
         return {};
     }
     if (lookup.settings && lookup.settings->server)
