@@ -1,5 +1,7 @@
 // The install rules: the tree that `cmake --install` puts under a DESTDIR, as a package holds
 // it, checked file by file, validated, and the installed program started from it.
+#include "support/ToolRun.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,28 +18,12 @@ QString setting(const char* name) {
     return qEnvironmentVariable(name);
 }
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QString all() const { return QStringLiteral("exit %1\n%2\n%3").arg(exitCode).arg(out, err); }
-};
+using quiltest::ToolRun;
 
-Run run(const QString& program, const QStringList& arguments,
-        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    Run result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        result.err = program + QStringLiteral(" did not finish: ") + process.errorString();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+// The installed tools and the validators, given two minutes each.
+ToolRun run(const QString& program, const QStringList& arguments,
+            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    return quiltest::runTool(program, arguments, environment, 120000);
 }
 
 const QString kPackage = QStringLiteral("quil-data-entry");
@@ -105,7 +91,7 @@ void InstallTest::initTestCase() {
     QVERIFY(destdir.isValid() && scratch.isValid());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DESTDIR"), destdir.path());
-    const Run install =
+    const ToolRun install =
         run(setting("QUIL_CMAKE"), {QStringLiteral("--install"), setting("QUIL_BUILD_DIR")}, env);
     QVERIFY2(install.exitCode == 0, qPrintable(install.all()));
 }
@@ -158,10 +144,11 @@ void InstallTest::installsEveryFileAndNothingElse() {
 void InstallTest::menuEntryAndMetainfoAreValid() {
     const QString desktop = share(QStringLiteral("applications/") + kDesktopFile);
     const QString metainfo = share(QStringLiteral("metainfo/") + kMetainfo);
-    const Run entry = run(QStringLiteral("desktop-file-validate"), {desktop});
+    const ToolRun entry = run(QStringLiteral("desktop-file-validate"), {desktop});
     QVERIFY2(entry.exitCode == 0 && entry.out.isEmpty(), qPrintable(entry.all()));
-    const Run appstream = run(QStringLiteral("appstreamcli"),
-                              {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo});
+    const ToolRun appstream =
+        run(QStringLiteral("appstreamcli"),
+            {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo});
     QVERIFY2(appstream.exitCode == 0, qPrintable(appstream.all()));
 
     QFile entryFile(desktop);
@@ -194,7 +181,7 @@ void InstallTest::menuEntryAndMetainfoAreValid() {
 // Written by hand: each page must keep up with its program's options.
 void InstallTest::manPagesCoverEveryOption() {
     const auto page = [this](const QString& name) {
-        Run text = run(
+        ToolRun text = run(
             QStringLiteral("gzip"),
             {QStringLiteral("-dc"), installed(setting("QUIL_MANDIR") + QStringLiteral("/man1/") +
                                               name + QStringLiteral(".1.gz"))});
@@ -210,7 +197,7 @@ void InstallTest::manPagesCoverEveryOption() {
         const QString text = page(tool);
         QVERIFY2(text.startsWith(QStringLiteral(".TH %1 1").arg(tool.toUpper())),
                  qPrintable(text.left(80)));
-        const Run help = run(bin(tool), {QStringLiteral("--help")});
+        const ToolRun help = run(bin(tool), {QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);
         const QRegularExpression option(QStringLiteral("--[a-z][a-z-]+"));
         QStringList options;
@@ -238,7 +225,7 @@ void InstallTest::startsWithADatabaseOfTheInstalledTool() {
     const QString data = scratch.filePath(QStringLiteral("data"));
     QVERIFY(QDir().mkpath(data));
     settingsFolder(data);
-    const Run dbinit =
+    const ToolRun dbinit =
         run(bin(QStringLiteral("quil-dbinit")),
             {QStringLiteral("--admin-password"), QStringLiteral("installed")}, environment());
     QVERIFY2(dbinit.exitCode == 0, qPrintable(dbinit.all()));
@@ -267,8 +254,8 @@ void InstallTest::aMissingDatabaseNamesThePlaceAndTheCommand() {
     QVERIFY(!withSettings || QDir().mkpath(folder));
     settingsFolder(withSettings ? folder : QString());
 
-    const Run program = run(bin(QStringLiteral("quil-data-entry")),
-                            {QStringLiteral("--answer-boxes")}, environment());
+    const ToolRun program = run(bin(QStringLiteral("quil-data-entry")),
+                                {QStringLiteral("--answer-boxes")}, environment());
     QCOMPARE(program.exitCode, 1);
     QVERIFY2(program.err.contains(QStringLiteral("Database: ") + file + QLatin1Char('\n')),
              qPrintable(program.err));

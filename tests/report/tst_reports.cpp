@@ -9,6 +9,7 @@
 #include "support/Rows.h"
 #include "support/Seams.h"
 #include "support/TestStore.h"
+#include "support/ToolRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,21 +72,8 @@ QString readText(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-};
-
-Run runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    Run run;
-    if (!process.waitForFinished(30000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    return run;
-}
+using quiltest::runTool;
+using quiltest::ToolRun;
 
 } // namespace
 
@@ -309,8 +297,8 @@ void ReportsTest::pdfHoldsEveryResultAsTextInEmbeddedFaces() {
     QString error;
     QVERIFY2(report::writePdf(path, content, layout, &error), qPrintable(error));
 
-    const Run text = runTool(QStringLiteral("pdftotext"),
-                             {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    const ToolRun text = runTool(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-layout"), path, QStringLiteral("-")});
     QCOMPARE(text.exitCode, 0);
     const QString words = text.out.simplified();
     for (const QString& expected :
@@ -337,7 +325,7 @@ void ReportsTest::pdfHoldsEveryResultAsTextInEmbeddedFaces() {
     }
 
     // Every face is embedded: the text looks the same everywhere and stays selectable.
-    const Run fonts = runTool(QStringLiteral("pdffonts"), {path});
+    const ToolRun fonts = runTool(QStringLiteral("pdffonts"), {path});
     QCOMPARE(fonts.exitCode, 0);
     const QStringList lines = fonts.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     QVERIFY2(!lines.isEmpty(), qPrintable(fonts.out));
@@ -361,7 +349,7 @@ void ReportsTest::manyResultsRunOnToFurtherPages() {
     QString error;
     QVERIFY2(report::writePdf(path, content, report::Layout::PagePerAgent, &error),
              qPrintable(error));
-    const Run text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    const ToolRun text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     QVERIFY2(text.out.count(QLatin1Char('\f')) >= 3, qPrintable(text.out));
     QVERIFY(text.out.contains(QLatin1String("Ann, results (continued)")));
     QCOMPARE(text.out.count(QLatin1String("Examiner's signature")), 1);

@@ -1,6 +1,7 @@
 #include "RawDatabase.h"
 
 #include "core/ConnectionString.h"
+#include "support/ToolRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,11 +20,8 @@ using storetest::RawDatabase;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using quiltest::finished;
+using quiltest::ToolRun;
 
 QString toolPath() {
     return QDir(qEnvironmentVariable("QUIL_BIN_DIR")).filePath(QStringLiteral("quil-dbinit"));
@@ -52,19 +50,7 @@ struct Launch {
     }
 };
 
-Run finished(QProcess& process) {
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
-        run.err = QStringLiteral("did not finish: ") + process.errorString();
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-Run runTool(const QStringList& arguments, const Launch& launch = {}) {
+ToolRun runTool(const QStringList& arguments, const Launch& launch = {}) {
     QProcess process;
     if (launch.input.isEmpty())
         process.setStandardInputFile(QProcess::nullDevice());
@@ -168,12 +154,6 @@ gid_t groupOf(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_gid : gid_t(-1);
 }
 
-QString describe(const Run& run) {
-    return QStringLiteral("exit %1\nstdout: %2\nstderr: %3")
-        .arg(run.exitCode)
-        .arg(run.out, run.err);
-}
-
 } // namespace
 
 class DbInitTest : public QObject {
@@ -210,11 +190,11 @@ void DbInitTest::createsTheDatabase() {
     const QString folder = dir.filePath(QStringLiteral("program folder #1"));
     QVERIFY(QDir().mkpath(folder));
     const QString password = QStringLiteral("s3cret 'pass'");
-    const Run run = runTool({folder, QStringLiteral("--admin-password"), password});
-    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    const ToolRun run = runTool({folder, QStringLiteral("--admin-password"), password});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
 
     const QString path = QDir(folder).filePath(store::kDatabaseFileName);
-    QVERIFY2(run.out.contains(path), qPrintable(describe(run)));
+    QVERIFY2(run.out.contains(path), qPrintable(run.all()));
     QVERIFY2(!run.out.contains(password), qPrintable(run.out)); // a given password is not echoed
     QCOMPARE(folderEntries(folder), QStringList{store::kDatabaseFileName});
     QCOMPARE(storetest::schemaMismatch(RawDatabase(path)), QString());
@@ -252,8 +232,8 @@ void DbInitTest::fileAccess() {
                           QStringLiteral("access-test")};
     if (withGroup)
         arguments << QStringLiteral("--group") << group->name;
-    const Run run = runTool(arguments, Launch::withUmask(mode_t(umask)));
-    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    const ToolRun run = runTool(arguments, Launch::withUmask(mode_t(umask)));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
 
     const QString path = dir.filePath(store::kDatabaseFileName);
     QCOMPARE(modeOf(path), mode_t(mode));
@@ -272,11 +252,11 @@ void DbInitTest::refusesToOverwrite() {
     const QByteArray before = file.readAll();
     file.close();
 
-    const Run again = runTool(
+    const ToolRun again = runTool(
         {dir.path(), QStringLiteral("--admin-password"), QStringLiteral("second-password")});
     QCOMPARE(again.exitCode, 1);
     QVERIFY2(again.err.contains(path) && again.err.contains(QLatin1String("already exists")),
-             qPrintable(describe(again)));
+             qPrintable(again.all()));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QCOMPARE(adminPasswords(path), QStringList{QStringLiteral("first-password")});
@@ -297,7 +277,7 @@ void DbInitTest::upgradeAddsWhatAnOlderFileLacks() {
                                 "Keystroke) VALUES ('28 Sep 2026', '1:52:44 PM', 'Ann', "
                                 "'Numeric', '1', '98.8', '80')"));
     }
-    const Run upgraded = runTool({QStringLiteral("--upgrade"), dir.path()});
+    const ToolRun upgraded = runTool({QStringLiteral("--upgrade"), dir.path()});
     QCOMPARE(upgraded.exitCode, 0);
     QCOMPARE(upgraded.out, QStringLiteral("%1: added the column tblRem.Milliseconds\n"
                                           "%1: added the column tblRem.NetKeystrokes\n")
@@ -308,7 +288,7 @@ void DbInitTest::upgradeAddsWhatAnOlderFileLacks() {
              (QList<QVariantList>{{QStringLiteral("Ann"), QStringLiteral("80"), 1}}));
     QCOMPARE(adminPasswords(path), QStringList{QStringLiteral("password")});
 
-    const Run again = runTool({QStringLiteral("--upgrade"), dir.path()});
+    const ToolRun again = runTool({QStringLiteral("--upgrade"), dir.path()});
     QCOMPARE(again.exitCode, 0);
     QCOMPARE(again.out, QStringLiteral("%1 lacks nothing; it is left as it is\n").arg(path));
 }
@@ -316,9 +296,9 @@ void DbInitTest::upgradeAddsWhatAnOlderFileLacks() {
 void DbInitTest::upgradeLeavesARefusedFileAsItWas() {
     QTemporaryDir dir;
     const QString path = dir.filePath(store::kDatabaseFileName);
-    const Run missing = runTool({QStringLiteral("--upgrade"), dir.path()});
+    const ToolRun missing = runTool({QStringLiteral("--upgrade"), dir.path()});
     QCOMPARE(missing.exitCode, 1);
-    QVERIFY2(missing.err.contains(QLatin1String("there is no")), qPrintable(describe(missing)));
+    QVERIFY2(missing.err.contains(QLatin1String("there is no")), qPrintable(missing.all()));
     QVERIFY(!QFile::exists(path));
 
     QCOMPARE(runTool({dir.path(), QStringLiteral("--admin-password"), QStringLiteral("password")})
@@ -329,10 +309,10 @@ void DbInitTest::upgradeLeavesARefusedFileAsItWas() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
-    const Run refused = runTool({QStringLiteral("--upgrade"), dir.path()});
+    const ToolRun refused = runTool({QStringLiteral("--upgrade"), dir.path()});
     QCOMPARE(refused.exitCode, 1);
     QVERIFY2(refused.err.contains(QLatin1String("the table tblRem has no column Keystroke")),
-             qPrintable(describe(refused)));
+             qPrintable(refused.all()));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
 }
@@ -343,8 +323,8 @@ void DbInitTest::makesUpAPasswordWithoutATerminal() {
     QStringList made;
     for (int i = 0; i < 2; ++i) {
         QTemporaryDir dir;
-        const Run run = runTool({dir.path()});
-        QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+        const ToolRun run = runTool({dir.path()});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
         const QRegularExpressionMatch match = printed.match(run.out);
         QVERIFY2(match.hasMatch(), qPrintable(run.out));
         QCOMPARE(run.out.count(QLatin1String("Admin password:")), 1);
@@ -385,7 +365,7 @@ void DbInitTest::asksAtATerminal() {
         const QByteArray line = typed.at(i).toUtf8();
         QVERIFY(terminal.type(line == "\x04" ? line : line + '\n'));
     }
-    Run run = finished(process);
+    ToolRun run = finished(process);
     run.err.prepend(prompts);
 
     const QByteArray echoed = terminal.echoed();
@@ -393,12 +373,12 @@ void DbInitTest::asksAtATerminal() {
         QVERIFY2(!echoed.contains(line.toUtf8()), echoed.constData());
     const QString path = dir.filePath(store::kDatabaseFileName);
     if (errorPart.isEmpty()) {
-        QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
         QVERIFY2(!run.out.contains(typed.first()), qPrintable(run.out));
         QCOMPARE(adminPasswords(path), QStringList{typed.first()});
     } else {
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(errorPart), qPrintable(describe(run)));
+        QVERIFY2(run.err.contains(errorPart), qPrintable(run.all()));
         QCOMPARE(run.err.count(QLatin1String("Admin password")), typed.size());
         QVERIFY(folderEntries(dir.path()).isEmpty());
     }
@@ -439,16 +419,16 @@ void DbInitTest::passwordFromAFile() {
         QVERIFY(out.open(QIODevice::WriteOnly));
         QCOMPARE(out.write(content), content.size());
     }
-    const Run run = runTool({folder, QStringLiteral("--admin-password-file"), file},
-                            Launch::withInput(viaInput ? content : QByteArray()));
+    const ToolRun run = runTool({folder, QStringLiteral("--admin-password-file"), file},
+                                Launch::withInput(viaInput ? content : QByteArray()));
 
     const QString path = QDir(folder).filePath(store::kDatabaseFileName);
     if (QFile::exists(path)) {
-        QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
         QCOMPARE(adminPasswords(path), QStringList{expected});
     } else {
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(expected), qPrintable(describe(run)));
+        QVERIFY2(run.err.contains(expected), qPrintable(run.all()));
         QVERIFY(folderEntries(folder).isEmpty());
     }
 }
@@ -477,13 +457,13 @@ void DbInitTest::passwordRules() {
     QFETCH(QString, password);
     QFETCH(QString, errorPart);
     QTemporaryDir dir;
-    const Run run = runTool({dir.path(), QStringLiteral("--admin-password"), password});
+    const ToolRun run = runTool({dir.path(), QStringLiteral("--admin-password"), password});
     if (errorPart.isEmpty()) {
-        QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
         QCOMPARE(adminPasswords(dir.filePath(store::kDatabaseFileName)), QStringList{password});
     } else {
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(errorPart), qPrintable(describe(run)));
+        QVERIFY2(run.err.contains(errorPart), qPrintable(run.all()));
         QVERIFY(folderEntries(dir.path()).isEmpty());
     }
 }
@@ -524,16 +504,16 @@ void DbInitTest::defaultFolder() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(settings.replace("<dir>", QFile::encodeName(dir.path())));
     }
-    const Run run =
+    const ToolRun run =
         runTool({QStringLiteral("--admin-password"), QStringLiteral("its folder")}, launch);
     if (madeIn.isEmpty()) {
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(says), qPrintable(describe(run)));
+        QVERIFY2(run.err.contains(says), qPrintable(run.all()));
         QVERIFY2(!run.err.contains(QLatin1String("hunter2")), qPrintable(run.err));
         QVERIFY(folderEntries(dir.filePath("results")).isEmpty());
         return;
     }
-    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
     QCOMPARE(adminPasswords(QDir(dir.filePath(madeIn)).filePath(store::kDatabaseFileName)),
              QStringList{QStringLiteral("its folder")});
 }
@@ -572,14 +552,14 @@ void DbInitTest::badArguments() {
     QTemporaryDir dir;
     for (QString& argument : arguments)
         argument.replace(QLatin1Char('@'), dir.path());
-    const Run run = runTool(arguments);
+    const ToolRun run = runTool(arguments);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(errorPart), qPrintable(describe(run)));
+    QVERIFY2(run.err.contains(errorPart), qPrintable(run.all()));
     QVERIFY(folderEntries(dir.path()).isEmpty());
 }
 
 void DbInitTest::help() {
-    const Run run = runTool({QStringLiteral("--help")});
+    const ToolRun run = runTool({QStringLiteral("--help")});
     QCOMPARE(run.exitCode, 0);
     for (const char* part : {"--admin-password ", "--admin-password-file", "--group", "FOLDER"})
         QVERIFY2(run.out.contains(QLatin1String(part)), part);

@@ -2,6 +2,7 @@
 #include "store/Schema.h"
 #include "support/PgServer.h"
 #include "support/ServerConnection.h"
+#include "support/ToolRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,14 +21,7 @@ namespace {
 const QString kSeatPassword = QStringLiteral("seat password 9");
 const QString kAdminPassword = QStringLiteral("admin of room 4");
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QString all() const {
-        return QStringLiteral("exit %1\nstdout:\n%2\nstderr:\n%3").arg(exitCode).arg(out, err);
-    }
-};
+using quiltest::ToolRun;
 
 // The columns of the table on the server, in their order, each with its type.
 QStringList serverColumns(ServerConnection& db, const QString& table) {
@@ -85,8 +79,8 @@ private slots:
     void failuresSayWhy();
 
 private:
-    Run runTool(const QStringList& arguments,
-                const QString& superuserPassword = PgServer::kPassword);
+    ToolRun runTool(const QStringList& arguments,
+                    const QString& superuserPassword = PgServer::kPassword);
     // The server's URI for the tool: no password, which ~/.pgpass holds.
     QString toolUri(const QString& database) const;
     QString freshDatabase();
@@ -110,8 +104,8 @@ void DbInitServerTest::initTestCase() {
                  &error),
              qPrintable(error));
     grantedDatabase = freshDatabase();
-    const Run run = runTool({QStringLiteral("--server"), toolUri(grantedDatabase),
-                             QStringLiteral("--admin-password-file"), admin.fileName()});
+    const ToolRun run = runTool({QStringLiteral("--server"), toolUri(grantedDatabase),
+                                 QStringLiteral("--admin-password-file"), admin.fileName()});
     QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
     // The script runs as the tables' owner, line by line.
     QVERIFY2(server->exec(statements(run.out), &error, grantedDatabase), qPrintable(error));
@@ -121,7 +115,7 @@ void DbInitServerTest::cleanupTestCase() {
     server.reset();
 }
 
-Run DbInitServerTest::runTool(const QStringList& arguments, const QString& superuserPassword) {
+ToolRun DbInitServerTest::runTool(const QStringList& arguments, const QString& superuserPassword) {
     QFile pgpass(dir.filePath(QStringLiteral("pgpass")));
     pgpass.open(QIODevice::WriteOnly);
     pgpass.write(QStringLiteral("127.0.0.1:%1:*:%2:%3\n")
@@ -140,13 +134,7 @@ Run DbInitServerTest::runTool(const QStringList& arguments, const QString& super
     process.start(
         QDir(qEnvironmentVariable("QUIL_BIN_DIR")).filePath(QStringLiteral("quil-dbinit")),
         arguments);
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return quiltest::finished(process);
 }
 
 QString DbInitServerTest::toolUri(const QString& database) const {
@@ -168,7 +156,7 @@ QString DbInitServerTest::freshDatabase() {
 // after them where rows come through the outbox.
 void DbInitServerTest::createsTheTablesOfTheFile() {
     const QString database = freshDatabase();
-    const Run run = runTool({QStringLiteral("--server"), toolUri(database)});
+    const ToolRun run = runTool({QStringLiteral("--server"), toolUri(database)});
     QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
     QVERIFY2(run.out.startsWith(QStringLiteral("-- Created the four tables of Quil's Data Entry on "
                                                "postgresql://quil_admin@127.0.0.1:%1/%2\n")
@@ -228,7 +216,7 @@ void DbInitServerTest::refusesADatabaseThatHoldsATable() {
                                           "BY relname");
     const QList<QStringList> standing = db.rows(tables);
 
-    const Run run =
+    const ToolRun run =
         runTool({QStringLiteral("--server"), toolUri(database), QStringLiteral("--admin-password"),
                  QStringLiteral("another password")});
     QCOMPARE(run.exitCode, 1);
@@ -295,7 +283,7 @@ void DbInitServerTest::grantsLetASeatDoItsWorkAndNothingMore_data() {
     mayNot("add a password", "INSERT INTO \"tblAdm\" (\"Password\") VALUES ('x')");
 }
 
-// Run in order on the database the tool made, after the GRANTs it printed.
+// ToolRun in order on the database the tool made, after the GRANTs it printed.
 void DbInitServerTest::grantsLetASeatDoItsWorkAndNothingMore() {
     QFETCH(QString, statement);
     QFETCH(bool, allowed);
@@ -318,7 +306,7 @@ void DbInitServerTest::refusesAPasswordOnTheCommandLine_data() {
 
 void DbInitServerTest::refusesAPasswordOnTheCommandLine() {
     QFETCH(QString, uri);
-    const Run run = runTool({QStringLiteral("--server"), uri});
+    const ToolRun run = runTool({QStringLiteral("--server"), uri});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QLatin1String("the URI holds a password, which the process list "
                                             "shows")),
@@ -341,9 +329,9 @@ void DbInitServerTest::failuresSayWhy() {
     QFETCH(QString, database);
     QFETCH(QString, superuserPassword);
     QFETCH(QString, says);
-    const Run run = runTool({QStringLiteral("--server"), toolUri(database),
-                             QStringLiteral("--admin-password"), kAdminPassword},
-                            superuserPassword);
+    const ToolRun run = runTool({QStringLiteral("--server"), toolUri(database),
+                                 QStringLiteral("--admin-password"), kAdminPassword},
+                                superuserPassword);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.startsWith(QStringLiteral("quil-dbinit: cannot reach "
                                                "postgresql://quil_admin@127.0.0.1:%1/%2: ")

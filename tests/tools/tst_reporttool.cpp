@@ -4,6 +4,7 @@
 #include "support/Rows.h"
 #include "support/Seams.h"
 #include "support/TestStore.h"
+#include "support/ToolRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,37 +15,11 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using quiltest::runTool;
+using quiltest::ToolRun;
 
 QString builtTool() {
     return QDir(qEnvironmentVariable("QUIL_BIN_DIR")).filePath(QStringLiteral("quil-report"));
-}
-
-Run run(const QString& program, const QStringList& arguments,
-        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    Run done;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        done.err = QStringLiteral("did not finish: ") + process.errorString();
-        return done;
-    }
-    done.exitCode = process.exitCode();
-    done.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    done.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return done;
-}
-
-QString describe(const Run& done) {
-    return QStringLiteral("exit %1\nstdout: %2\nstderr: %3")
-        .arg(done.exitCode)
-        .arg(done.out, done.err);
 }
 
 QByteArray contentOf(const QString& path) {
@@ -94,10 +69,11 @@ void ReportToolTest::writesCsvAndPdfOfTheChosenResults() {
     if (quiltest::onServer())
         QSKIP("a FOLDER names a file");
     const QString csv = out.filePath(QStringLiteral("ann.csv"));
-    const Run exported = run(builtTool(), {seams->folder(), QStringLiteral("--csv"), csv,
-                                           QStringLiteral("--agent"), QStringLiteral("Ann"),
-                                           QStringLiteral("--from"), QStringLiteral("2026-10-02")});
-    QVERIFY2(exported.exitCode == 0, qPrintable(describe(exported)));
+    const ToolRun exported =
+        runTool(builtTool(),
+                {seams->folder(), QStringLiteral("--csv"), csv, QStringLiteral("--agent"),
+                 QStringLiteral("Ann"), QStringLiteral("--from"), QStringLiteral("2026-10-02")});
+    QVERIFY2(exported.exitCode == 0, qPrintable(exported.all()));
     QCOMPARE(exported.out, QStringLiteral("Wrote 1 results to %1\n").arg(csv));
     QCOMPARE(
         contentOf(csv),
@@ -106,11 +82,11 @@ void ReportToolTest::writesCsvAndPdfOfTheChosenResults() {
 
     // The program's own short date is taken too.
     const QString pdf = out.filePath(QStringLiteral("numeric.pdf"));
-    const Run reported =
-        run(builtTool(), {seams->folder(), QStringLiteral("--pdf"), pdf, QStringLiteral("--test"),
-                          QStringLiteral("Numeric"), QStringLiteral("--to"),
-                          QStringLiteral("3 Oct 2026"), QStringLiteral("--summary")});
-    QVERIFY2(reported.exitCode == 0, qPrintable(describe(reported)));
+    const ToolRun reported = runTool(
+        builtTool(), {seams->folder(), QStringLiteral("--pdf"), pdf, QStringLiteral("--test"),
+                      QStringLiteral("Numeric"), QStringLiteral("--to"),
+                      QStringLiteral("3 Oct 2026"), QStringLiteral("--summary")});
+    QVERIFY2(reported.exitCode == 0, qPrintable(reported.all()));
     QCOMPARE(reported.out, QStringLiteral("Wrote 2 results to %1\n").arg(pdf));
     QVERIFY(contentOf(pdf).startsWith("%PDF-"));
 }
@@ -136,8 +112,8 @@ void ReportToolTest::readsTheStoreTheProgramWouldUse() {
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), out.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), out.filePath(QStringLiteral("none")));
     const QString csv = out.filePath(QStringLiteral("all.csv"));
-    const Run exported = run(tool, {QStringLiteral("--csv"), csv}, environment);
-    QVERIFY2(exported.exitCode == 0, qPrintable(describe(exported)));
+    const ToolRun exported = runTool(tool, {QStringLiteral("--csv"), csv}, environment);
+    QVERIFY2(exported.exitCode == 0, qPrintable(exported.all()));
     QCOMPARE(exported.out, QStringLiteral("Wrote 3 results to %1\n").arg(csv));
     QVERIFY(contentOf(csv).endsWith("2026-10-03,09:00:00,Ben,Numeric,0,100,80,,,\r\n"));
 
@@ -147,10 +123,10 @@ void ReportToolTest::readsTheStoreTheProgramWouldUse() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[store]\nsever = x\n");
     }
-    const Run refused =
-        run(tool, {QStringLiteral("--csv"), csv, QStringLiteral("--replace")}, environment);
+    const ToolRun refused =
+        runTool(tool, {QStringLiteral("--csv"), csv, QStringLiteral("--replace")}, environment);
     QCOMPARE(refused.exitCode, 1);
-    QVERIFY2(refused.err.contains(QLatin1String("cannot be used")), qPrintable(describe(refused)));
+    QVERIFY2(refused.err.contains(QLatin1String("cannot be used")), qPrintable(refused.all()));
 }
 
 void ReportToolTest::failuresAreSaidWithTheirExitCode_data() {
@@ -201,11 +177,11 @@ void ReportToolTest::failuresAreSaidWithTheirExitCode() {
         else if (argument.startsWith(QLatin1Char('~')))
             argument.replace(0, 1, scratch.path());
     }
-    const Run failed = run(builtTool(), arguments);
+    const ToolRun failed = runTool(builtTool(), arguments);
     QCOMPARE(failed.exitCode, exitCode);
     QVERIFY2(failed.err.contains(QStringLiteral("quil-report: ") + message) ||
                  failed.err.contains(message),
-             qPrintable(describe(failed)));
+             qPrintable(failed.all()));
     QVERIFY(failed.out.isEmpty());
     // Nothing was written.
     QVERIFY(!QFile::exists(scratch.filePath(QStringLiteral("x.csv"))));
@@ -221,27 +197,28 @@ void ReportToolTest::replacesAFileOnlyWhenAsked() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("mine\n");
     }
-    const Run refused = run(builtTool(), {seams->folder(), QStringLiteral("--csv"), csv});
+    const ToolRun refused = runTool(builtTool(), {seams->folder(), QStringLiteral("--csv"), csv});
     QCOMPARE(refused.exitCode, 1);
     QVERIFY2(refused.err.contains(QLatin1String("exists; give --replace to replace it")),
-             qPrintable(describe(refused)));
+             qPrintable(refused.all()));
     QCOMPARE(contentOf(csv), QByteArray("mine\n"));
-    const Run replaced = run(
+    const ToolRun replaced = runTool(
         builtTool(), {seams->folder(), QStringLiteral("--csv"), csv, QStringLiteral("--replace")});
-    QVERIFY2(replaced.exitCode == 0, qPrintable(describe(replaced)));
+    QVERIFY2(replaced.exitCode == 0, qPrintable(replaced.all()));
     QVERIFY(contentOf(csv).startsWith("Date,"));
     // Never the database itself.
     const QByteArray database = contentOf(seams->databasePath());
-    const Run itself = run(builtTool(), {seams->folder(), QStringLiteral("--csv"),
-                                         seams->databasePath(), QStringLiteral("--replace")});
+    const ToolRun itself =
+        runTool(builtTool(), {seams->folder(), QStringLiteral("--csv"), seams->databasePath(),
+                              QStringLiteral("--replace")});
     QCOMPARE(itself.exitCode, 1);
     QVERIFY2(itself.err.contains(QLatin1String("is the database file itself")),
-             qPrintable(describe(itself)));
+             qPrintable(itself.all()));
     QCOMPARE(contentOf(seams->databasePath()), database);
 }
 
 void ReportToolTest::help() {
-    const Run shown = run(builtTool(), {QStringLiteral("--help")});
+    const ToolRun shown = runTool(builtTool(), {QStringLiteral("--help")});
     QCOMPARE(shown.exitCode, 0);
     for (const char* option : {"--csv", "--pdf", "--agent", "--test", "--from", "--to", "--summary",
                                "--replace", "FOLDER"})
