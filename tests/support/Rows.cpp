@@ -9,10 +9,11 @@
 #include <QTest>
 
 namespace quiltest {
+namespace {
 
-QList<QStringList> rows(const QString& databasePath, const QString& table) {
-    if (onServer())
-        return serverRows(table);
+// Every row the statement reads from the file, each as the columns keep(record, column) accepts.
+template <class Keep>
+QList<QStringList> fileRows(const QString& databasePath, const QString& statement, Keep keep) {
     const QString name = QStringLiteral("quiltest-rows");
     QList<QStringList> result;
     {
@@ -21,12 +22,12 @@ QList<QStringList> rows(const QString& databasePath, const QString& table) {
         if (!db.open())
             qFatal("cannot open %s", qPrintable(databasePath));
         QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(table)))
-            qFatal("cannot read %s", qPrintable(table));
+        if (!query.exec(statement))
+            qFatal("cannot run \"%s\"", qPrintable(statement));
         while (query.next()) {
             QStringList row;
-            for (int column = 1; column < query.record().count(); ++column)
-                if (store::shownInGrids(table, query.record().fieldName(column)))
+            for (int column = 0; column < query.record().count(); ++column)
+                if (keep(query.record(), column))
                     row.append(query.value(column).toString());
             result.append(row);
         }
@@ -35,25 +36,24 @@ QList<QStringList> rows(const QString& databasePath, const QString& table) {
     return result;
 }
 
+} // namespace
+
+QList<QStringList> rows(const QString& databasePath, const QString& table) {
+    if (onServer())
+        return serverRows(table);
+    // The key (the first column) and the columns the grids leave out are not compared.
+    return fileRows(databasePath, QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(table),
+                    [&table](const QSqlRecord& record, int column) {
+                        return column > 0 && store::shownInGrids(table, record.fieldName(column));
+                    });
+}
+
 QList<QStringList> measures(const QString& databasePath) {
     if (onServer())
         return serverMeasures();
-    const QString name = QStringLiteral("quiltest-measures");
-    QList<QStringList> result;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(databasePath);
-        if (!db.open())
-            qFatal("cannot open %s", qPrintable(databasePath));
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("SELECT Milliseconds, NetKeystrokes FROM tblRem ORDER BY "
-                                       "ID")))
-            qFatal("cannot read the measures of tblRem");
-        while (query.next())
-            result.append({query.value(0).toString(), query.value(1).toString()});
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
+    return fileRows(databasePath,
+                    QStringLiteral("SELECT Milliseconds, NetKeystrokes FROM tblRem ORDER BY ID"),
+                    [](const QSqlRecord&, int) { return true; });
 }
 
 void execute(const QString& databasePath, const QString& statement) {
