@@ -10,17 +10,16 @@
 #include "BenchSeams.h"
 #include "app/frmEntry.h"
 #include "core/IdleSelector.h"
-#include "core/ServerUri.h"
 #include "exam/ResultRecord.h"
 #include "records/DataGrid.h"
 #include "records/frmAdm.h"
 #include "records/frmRemarks.h"
 #include "store/GridModel.h"
 #include "store/Schema.h"
-#include "store/Server.h"
-#include "store/ServerSchema.h"
 #include "store/ServerStore.h"
 #include "support/PgServer.h"
+#include "support/SeatRows.h"
+#include "support/ServerConnection.h"
 #include "ui/EndProgram.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
@@ -78,35 +77,26 @@ bool fillServer(quiltest::PgServer& server, int rows, QString* uri) {
         return false;
     }
     *uri = server.uri(database);
-    const std::optional<store::ServerUri> parsed = store::parseServerUri(*uri, &error);
-    const QString name = QStringLiteral("bench-fill-server");
-    bool ok = parsed && store::openServer(name, *parsed, &error);
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        ok = ok && store::createServerTables(db, QStringLiteral("admin"), &error);
-        QSqlQuery query(db);
-        ok = ok &&
-             query.exec(
-                 QStringLiteral(
-                     "INSERT INTO \"tblRem\" (\"Date\", \"Time\", \"Name\", \"Test\", "
-                     "\"Errors\", \"Accuracy\", \"Keystroke\", \"RowId\") SELECT "
-                     "'12/10/2026', '1:52:44 PM', 'Agent ' || i, 'Numeric', '2', '91.7', '80', "
-                     "gen_random_uuid() FROM generate_series(1, %1) i")
-                     .arg(rows)) &&
-             query.exec(QStringLiteral("ANALYZE"));
-        // What the table takes on the server's disk, its indexes included.
-        if (ok &&
-            query.exec(QStringLiteral("SELECT pg_total_relation_size('\"tblRem\"') / 1048576.0")) &&
-            query.next())
-            std::printf("  tblRem on the server's disk: %.1f MB\n", query.value(0).toDouble());
-        if (!ok && error.isEmpty())
-            error = store::serverErrorText(query.lastError());
+    if (!quiltest::makeSeatTables(*uri, QStringLiteral("admin"), &error)) {
+        std::fprintf(stderr, "cannot make the tables: %s\n", qPrintable(error));
+        return false;
     }
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
-    if (!ok)
-        std::fprintf(stderr, "cannot fill the table: %s\n", qPrintable(error));
-    return ok;
+    quiltest::ServerConnection db(*uri);
+    if (!db.exec(QStringLiteral(
+                     "INSERT INTO \"tblRem\" (\"Date\", \"Time\", \"Name\", \"Test\", \"Errors\", "
+                     "\"Accuracy\", \"Keystroke\", \"RowId\") SELECT '12/10/2026', '1:52:44 PM', "
+                     "'Agent ' || i, 'Numeric', '2', '91.7', '80', gen_random_uuid() FROM "
+                     "generate_series(1, %1) i")
+                     .arg(rows)) ||
+        !db.exec(QStringLiteral("ANALYZE"))) {
+        std::fprintf(stderr, "cannot fill the table: %s\n", qPrintable(db.error()));
+        return false;
+    }
+    // What the table takes on the server's disk, its indexes included.
+    const QList<QStringList> size =
+        db.rows(QStringLiteral("SELECT pg_total_relation_size('\"tblRem\"') / 1048576.0"));
+    std::printf("  tblRem on the server's disk: %.1f MB\n", size.value(0).value(0).toDouble());
+    return true;
 }
 
 bool fillResults(const QString& path, int rows) {
@@ -183,12 +173,8 @@ bool fill(Table* table, quiltest::PgServer* server) {
 
 // The program beside the table's file, or a seat of the table's server with an outbox of its own.
 void use(const Table& table) {
-    if (!table.uri.isEmpty()) {
-        QString error;
-        const std::optional<store::ServerUri> parsed = store::parseServerUri(table.uri, &error);
-        store::chooseServer(std::make_unique<store::ServerStore>(
-            *parsed, table.folder.filePath(QStringLiteral("outbox.sqlite"))));
-    }
+    if (!table.uri.isEmpty())
+        quiltest::useSeatServer(table.uri, table.folder.path());
     bench::useProgramFolder(table.folder.path());
 }
 

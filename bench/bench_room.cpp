@@ -7,18 +7,14 @@
 //
 //   quil-bench-room [seats, default 30] [seconds, default 300]
 #include "BenchSupport.h"
-#include "core/ServerUri.h"
-#include "store/Server.h"
-#include "store/ServerSchema.h"
 #include "support/PgServer.h"
+#include "support/SeatRows.h"
 #include "support/ServerConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -60,48 +56,6 @@ double percentile(std::vector<double> values, double share) {
     return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
 }
 
-bool makeTables(const QString& uri) {
-    QString error;
-    const std::optional<store::ServerUri> server = store::parseServerUri(uri, &error);
-    const QString name = QStringLiteral("room-tables");
-    const bool made = server && store::openServer(name, *server, &error) &&
-                      store::createServerTables(QSqlDatabase::database(name, false),
-                                                QStringLiteral("admin-password"), &error);
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
-    if (!made)
-        std::fprintf(stderr, "cannot make the tables: %s\n", qPrintable(error));
-    return made;
-}
-
-// The fields of /proc/PID/stat after the command's closing parenthesis: state is [0], the parent
-// [1], utime [11], stime [12], and the times of waited-for children [13] and [14].
-QList<QByteArray> statFields(const QString& pid) {
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = file.readAll();
-    return text.mid(text.lastIndexOf(')') + 2).split(' ');
-}
-
-// CPU seconds the server has spent: its main process, the children it has reaped (the connections
-// that ended) and the children still running (its background workers and open connections).
-double serverCpuSeconds(qint64 server) {
-    const double tick = double(sysconf(_SC_CLK_TCK));
-    const QString main = QString::number(server);
-    const QList<QByteArray> own = statFields(main);
-    if (own.size() < 15)
-        return 0;
-    double ticks =
-        own[11].toDouble() + own[12].toDouble() + own[13].toDouble() + own[14].toDouble();
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        const QList<QByteArray> fields = statFields(pid);
-        if (fields.size() > 12 && fields[1] == main.toLatin1())
-            ticks += fields[11].toDouble() + fields[12].toDouble();
-    }
-    return ticks / tick;
-}
-
 // CPU seconds of this process's children that have ended: the seats, once they are waited for.
 double childrenCpuSeconds() {
     rusage usage{};
@@ -123,8 +77,10 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const QString uri = server.uri(QStringLiteral("room"));
-    if (!makeTables(uri))
+    if (!quiltest::makeSeatTables(uri, QStringLiteral("admin-password"), &error)) {
+        std::fprintf(stderr, "cannot make the tables: %s\n", qPrintable(error));
         return 1;
+    }
     std::printf("%d seats, a result a second each for %d s, into one server\n", seats, seconds);
     std::fflush(stdout);
 
@@ -132,7 +88,7 @@ int main(int argc, char* argv[]) {
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quil-seat-load"));
     QTemporaryDir folders;
     std::vector<std::unique_ptr<QProcess>> processes;
-    const double serverBefore = serverCpuSeconds(server.processId());
+    const double serverBefore = server.cpuSeconds();
     const double seatsBefore = childrenCpuSeconds();
     QElapsedTimer clock;
     clock.start();
@@ -162,7 +118,7 @@ int main(int argc, char* argv[]) {
     const double took = double(clock.elapsed()) / 1000;
     const double seatsCpu = childrenCpuSeconds() - seatsBefore;
     QThread::msleep(500); // the seats' connections end and the server reaps them
-    const double serverCpu = serverCpuSeconds(server.processId()) - serverBefore;
+    const double serverCpu = server.cpuSeconds() - serverBefore;
 
     quiltest::ServerConnection connection(uri);
     const QList<QStringList> counted = connection.rows(

@@ -1,9 +1,7 @@
 // A training room's server killed again and again while four seats store results: every row a
 // seat kept reaches the server, exactly once.
-#include "store/Schema.h"
-#include "store/Server.h"
-#include "store/ServerSchema.h"
 #include "support/PgServer.h"
+#include "support/SeatRows.h"
 #include "support/ServerConnection.h"
 
 #include <QDir>
@@ -11,7 +9,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -36,17 +33,6 @@ QSet<QString> keptRows(const QByteArray& output) {
     return kept;
 }
 
-bool makeTables(const QString& uri, QString* error) {
-    const std::optional<store::ServerUri> server = store::parseServerUri(uri, error);
-    const QString name = QStringLiteral("kills-tables");
-    bool made = server && store::openServer(name, *server, error) &&
-                store::createServerTables(QSqlDatabase::database(name, false),
-                                          QStringLiteral("unused"), error);
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
-    return made;
-}
-
 } // namespace
 
 class ServerKillsTest : public QObject {
@@ -61,7 +47,7 @@ void ServerKillsTest::everyKeptRowArrivesOnce() {
     QString error;
     QVERIFY2(server.exec({QStringLiteral("CREATE DATABASE room")}, &error), qPrintable(error));
     const QString uri = server.uri(QStringLiteral("room")) + QStringLiteral("?connect_timeout=2");
-    QVERIFY2(makeTables(uri, &error), qPrintable(error));
+    QVERIFY2(quiltest::makeSeatTables(uri, QStringLiteral("unused"), &error), qPrintable(error));
 
     QTemporaryDir seatsFolder;
     std::vector<std::unique_ptr<QProcess>> seats;

@@ -320,28 +320,48 @@ void PgServer::kill() {
 
 namespace {
 
+// The fields of /proc/PID/stat after the process's name: the state is [0], the parent [1], the
+// user and system time [11] and [12], those of the children it waited for [13] and [14]. The
+// name may hold blanks; the last ")" ends it. Empty when the process is gone.
+QList<QByteArray> statFields(const QString& pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2).split(' ');
+}
+
 // The server's main process and every process it started, by their parent in /proc.
 QList<pid_t> serverProcesses(pid_t main) {
     QList<pid_t> found{main};
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QByteArray parent = QByteArray::number(main);
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool numeric = false;
         const pid_t pid = pid_t(entry.toInt(&numeric));
-        if (!numeric)
-            continue;
-        QFile stat(proc.filePath(entry + QStringLiteral("/stat")));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ...": the name may hold blanks, the last ")" ends it.
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> after = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (after.size() > 1 && pid_t(after.at(1).toInt()) == main)
+        if (numeric && statFields(entry).value(1) == parent)
             found << pid;
     }
     return found;
 }
 
 } // namespace
+
+double PgServer::cpuSeconds() const {
+    if (!isRunning())
+        return 0;
+    const pid_t main = pid_t(server->processId());
+    double ticks = 0;
+    for (const pid_t pid : serverProcesses(main)) {
+        const QList<QByteArray> fields = statFields(QString::number(pid));
+        if (fields.size() < 15)
+            continue;
+        ticks += fields[11].toDouble() + fields[12].toDouble();
+        // The connections that ended are in their parent's waited-for children.
+        if (pid == main)
+            ticks += fields[13].toDouble() + fields[14].toDouble();
+    }
+    return ticks / double(::sysconf(_SC_CLK_TCK));
+}
 
 void PgServer::pause() {
     if (!isRunning())

@@ -47,6 +47,9 @@ public:
     void pause();
     void resume();
     bool isRunning() const;
+    // The CPU seconds the server has spent so far: its main process, the processes it runs now
+    // and those that ended (the connections closed).
+    double cpuSeconds() const;
 
     int port() const { return tcpPort; }
     QString folder() const { return dir.path(); } // holds the socket and the cluster

@@ -2,9 +2,12 @@
 
 #include "core/ServerUri.h"
 #include "store/DataControl.h"
+#include "store/Server.h"
+#include "store/ServerSchema.h"
 #include "store/ServerStore.h"
 
 #include <QDir>
+#include <QSqlDatabase>
 #include <cstdio>
 #include <utility>
 
@@ -22,6 +25,17 @@ bool addNumberedResult(store::DataControl& results, const QString& tag, int k) {
         if (!rows->setValue(QLatin1String(name), value))
             return false;
     return rows->Update();
+}
+
+bool makeSeatTables(const QString& uri, const QString& adminPassword, QString* error) {
+    const std::optional<store::ServerUri> server = store::parseServerUri(uri, error);
+    const QString name = QStringLiteral("seat-tables");
+    const bool made =
+        server && store::openServer(name, *server, error) &&
+        store::createServerTables(QSqlDatabase::database(name, false), adminPassword, error);
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+    return made;
 }
 
 store::ServerStore* useSeatServer(const QString& uri, const QString& folder) {

@@ -13,6 +13,10 @@ namespace quiltest {
 // load benchmark's): Name is the seat's tag and Time the number, as large as a real row.
 bool addNumberedResult(store::DataControl& results, const QString& tag, int k);
 
+// Makes the program's four tables as quil-dbinit --server does, with the admin password, in the
+// empty database the URI names; false with the reason.
+bool makeSeatTables(const QString& uri, const QString& adminPassword, QString* error);
+
 // Makes the server the URI names the seat's store, with its outbox in folder; nullptr (and the
 // reason on standard error) when the URI is none.
 store::ServerStore* useSeatServer(const QString& uri, const QString& folder);
