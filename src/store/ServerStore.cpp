@@ -154,7 +154,6 @@ QString ServerStore::awaitDelivery(const QString& id, std::chrono::milliseconds 
 
 bool ServerStore::awaitEmpty(std::chrono::milliseconds bound) {
     const std::optional<Outcome> outcome = await(bound);
-
     return outcome && outcome->ok && last->report->waiting == 0;
 }
 
