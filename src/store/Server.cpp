@@ -82,6 +82,9 @@ bool openServer(const QString& connectionName, const ServerUri& server, QString*
                                 "comes with the package libqt6sql6-psql");
         return false;
     }
+    // A server put together by hand, not read from a URI, meets the same rules.
+    if (!checkTransport(server, error))
+        return false;
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)
                           : QSqlDatabase::addDatabase(kServerDriver, connectionName);

@@ -33,6 +33,7 @@ private slots:
     void aSeatGivesItNoPassword();
     void anUnguardedConnectionWouldGiveIt_data();
     void anUnguardedConnectionWouldGiveIt();
+    void aServerPutTogetherByHandMeetsTheSameRules();
 
 private:
     std::unique_ptr<FakeServer> fake(Offers offers, FakeServer::Asks asks) const;
@@ -157,6 +158,25 @@ void FakeServerTest::anUnguardedConnectionWouldGiveIt() {
     const QList<QByteArray> passwords = server->passwords();
     QCOMPARE(passwords.size(), 1);
     QVERIFY2(passwords.first().startsWith(given), passwords.first().constData());
+}
+
+// Not read from a URI, so never checked there: the connection code refuses it all the same,
+// before it connects.
+void FakeServerTest::aServerPutTogetherByHandMeetsTheSameRules() {
+    const FakeServer server(FakeServer::Asks::ClearText);
+    QVERIFY2(server.port() > 0, qPrintable(server.error()));
+    store::ServerUri uri;
+    uri.user = QStringLiteral("quil_seat");
+    uri.password = kPassword;
+    uri.host = QStringLiteral("127.0.0.1");
+    uri.port = server.port();
+    uri.databaseName = QStringLiteral("quil");
+    uri.options = {{QStringLiteral("sslmode"), QStringLiteral("disable")}};
+    QString error;
+    QVERIFY(!store::openServer(QStringLiteral("by hand"), uri, &error));
+    QSqlDatabase::removeDatabase(QStringLiteral("by hand"));
+    QVERIFY2(error.contains(QLatin1String("parameter \"sslmode\"")), qPrintable(error));
+    QCOMPARE(server.connections(), 0);
 }
 
 QTEST_GUILESS_MAIN(FakeServerTest)
