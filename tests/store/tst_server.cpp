@@ -166,6 +166,10 @@ void ServerTest::failuresSayWhy_data() {
     QTest::newRow("a certificate the system's roots did not sign")
         << "postgresql://seat:hunter2@" + tcp + "/postgres"
         << "The server did not prove that it is the one named";
+    QTest::newRow("a root certificate that is not there")
+        << "postgresql://seat:hunter2@" + tcp + "/postgres?sslrootcert=/nonexistent/root.crt"
+        << "(The root certificate that the server's certificate is checked against cannot be "
+           "read, so the server was not given the password.";
     // Reached at the server's own address, by a name its certificate does not hold.
     QTest::newRow("a host name the certificate is not for")
         << "postgresql://seat:hunter2@elsewhere.example:" + QString::number(shared->port()) +
