@@ -1,5 +1,7 @@
 #include "core/ServerUri.h"
 
+#include "core/ServerTransport.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -271,7 +273,7 @@ std::optional<ServerUri> parseServerUri(const QString& text, QString* error) {
     if (!database)
         return std::nullopt;
     server.databaseName = *database;
-    if (!parseQuery(query, server, error))
+    if (!parseQuery(query, server, error) || !checkTransport(server, error))
         return std::nullopt;
     return server;
 }

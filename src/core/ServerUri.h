@@ -20,8 +20,9 @@ struct ServerUri {
     QList<std::pair<QString, QString>> options; // the other libpq parameters, in their order
 };
 
-// nullopt with *error set when text is no such URI. No error text quotes a part of the URI
-// but a parameter's name: none shows a password, wherever it was put by mistake.
+// nullopt with *error set when text is no such URI, or one that checkTransport refuses. No
+// error text quotes a part of the URI but a parameter's name: none shows a password, wherever
+// it was put by mistake.
 std::optional<ServerUri> parseServerUri(const QString& text, QString* error);
 
 // The server as messages name it, without its password or any parameter's value:

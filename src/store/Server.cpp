@@ -1,5 +1,6 @@
 #include "store/Server.h"
 
+#include "core/ServerTransport.h"
 #include "store/ServerThread.h"
 #include "store/Sqlite.h"
 
@@ -18,7 +19,36 @@ bool soundsLikeAnotherProgram(const QString& text) {
            text.contains(QLatin1String("received invalid response"));
 }
 
+// libpq's words when the server did not prove itself, or asked for the password in a way
+// that would give it away: the program's own words after them say that it was not given.
+QString withheldPassword(const QString& text) {
+    if (text.contains(QLatin1String("server does not support SSL")))
+        return QStringLiteral("The program at that address does not offer TLS, so it was not "
+                              "given the password. A training room's server needs ssl = on, as "
+                              "quil-dbinit --server prints.");
+    if (text.contains(QLatin1String("root certificate file")))
+        return QStringLiteral("The root certificate that the server's certificate is checked "
+                              "against cannot be read, so the server was not given the password. "
+                              "Name the one that signed it with sslrootcert= in the server's "
+                              "URI.");
+    if (text.contains(QLatin1String("certificate verify failed")) ||
+        text.contains(QLatin1String("does not match host name")) ||
+        text.contains(QLatin1String("from server certificate")))
+        return QStringLiteral("The server did not prove that it is the one named: its "
+                              "certificate is not signed by the root certificate the settings "
+                              "name, or not for that host name. It was not given the password.");
+    if (text.contains(QLatin1String("channel binding")))
+        return QStringLiteral("The server asked for the password in a way that would give it "
+                              "away (in clear text, as MD5, or without channel binding), so it "
+                              "was not given. The server must keep its passwords as "
+                              "scram-sha-256.");
+    return {};
+}
+
 QString explained(const QString& text, const ServerUri& server) {
+    const QString withheld = withheldPassword(text);
+    if (!withheld.isEmpty())
+        return text + QStringLiteral("\n(") + withheld + QLatin1Char(')');
     if (soundsLikeAnotherProgram(text))
         return text + QStringLiteral("\n(The program at that address and port does not answer "
                                      "as a PostgreSQL server does: check the host and port.)");
@@ -32,7 +62,8 @@ QString explained(const QString& text, const ServerUri& server) {
 
 } // namespace
 
-void configureServer(QSqlDatabase& db, const ServerUri& server) {
+void configureServer(QSqlDatabase& db, const ServerUri& uri) {
+    const ServerUri server = guarded(uri);
     db.setHostName(server.host);
     db.setPort(server.port);
     db.setDatabaseName(server.databaseName);
@@ -51,6 +82,9 @@ bool openServer(const QString& connectionName, const ServerUri& server, QString*
                                 "comes with the package libqt6sql6-psql");
         return false;
     }
+    // A server put together by hand, not read from a URI, meets the same rules.
+    if (!checkTransport(server, error))
+        return false;
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)
                           : QSqlDatabase::addDatabase(kServerDriver, connectionName);

@@ -18,8 +18,10 @@ inline const QString kServerDriver = QStringLiteral("QPSQL");
 constexpr int kConnectSeconds = 10;
 
 // Gives db (a QPSQL connection) the server's host, port, database, user and password, and
-// its other parameters as connection options. Without a password in the URI, libpq takes it
-// from ~/.pgpass or the file PGPASSFILE names.
+// its other parameters as connection options, those that guard the password set explicitly
+// (store::guarded): over TCP, TLS with the server's certificate and host name checked, and
+// channel binding. Without a password in the URI, libpq takes it from ~/.pgpass or the file
+// PGPASSFILE names (a program with raised ids has no PG... variables left).
 void configureServer(QSqlDatabase& db, const ServerUri& server);
 
 // Opens a connection to the server under connectionName (added when needed). On failure

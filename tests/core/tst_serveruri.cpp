@@ -1,4 +1,5 @@
 // A server named by a libpq connection URI.
+#include "core/ServerTransport.h"
 #include "core/ServerUri.h"
 
 #include <QTest>
@@ -10,6 +11,8 @@ private slots:
     void readsEachPart();
     void refusesWithoutShowingThePassword_data();
     void refusesWithoutShowingThePassword();
+    void guardsEveryConnection_data();
+    void guardsEveryConnection();
 };
 
 void ServerUriTest::readsEachPart_data() {
@@ -66,12 +69,12 @@ void ServerUriTest::readsEachPart_data() {
                                        << ""
                                        << "postgresql://agent@[2001:db8::7]/quil";
     QTest::newRow("parameters pass through in order")
-        << "postgresql://agent@db/quil?sslmode=require&connect_timeout=5&"
+        << "postgresql://agent@db/quil?sslmode=verify-full&connect_timeout=5&"
            "application_name=seat%2012&"
         << "agent"
         << ""
         << "db" << -1 << "quil"
-        << "sslmode='require' connect_timeout='5' application_name='seat 12'"
+        << "sslmode='verify-full' connect_timeout='5' application_name='seat 12'"
         << "postgresql://agent@db/quil";
     QTest::newRow("quotes and backslashes escaped for libpq")
         << "postgresql://db/quil?options=-c%20search_path%3D'a'%5Cb"
@@ -80,12 +83,22 @@ void ServerUriTest::readsEachPart_data() {
         << "db" << -1 << "quil"
         << "options='-c search_path=\\'a\\'\\\\b'"
         << "postgresql://db/quil";
-    QTest::newRow("ssl=true is sslmode=require") << "postgresql://db/quil?ssl=true"
+    // Through a socket folder libpq uses no TLS, and the program asks for none.
+    QTest::newRow("ssl=true is sslmode=require") << "postgresql:///quil?host=/run/quil&ssl=true"
                                                  << ""
                                                  << ""
-                                                 << "db" << -1 << "quil"
+                                                 << "/run/quil" << -1 << "quil"
                                                  << "sslmode='require'"
-                                                 << "postgresql://db/quil";
+                                                 << "postgresql:///quil?host=/run/quil";
+    QTest::newRow("all the guards said over TCP")
+        << "postgresql://db/quil?sslmode=verify-full&channel_binding=require&gssencmode=disable&"
+           "sslrootcert=/etc/quil/root.crt&ssl_min_protocol_version=TLSv1.3"
+        << ""
+        << ""
+        << "db" << -1 << "quil"
+        << "sslmode='verify-full' channel_binding='require' gssencmode='disable' "
+           "sslrootcert='/etc/quil/root.crt' ssl_min_protocol_version='TLSv1.3'"
+        << "postgresql://db/quil";
     QTest::newRow("parts as parameters")
         << "postgresql://db?user=agent&password=pw&dbname=quil&port=5433"
         << "agent"
@@ -176,6 +189,59 @@ void ServerUriTest::refusesWithoutShowingThePassword_data() {
                                << "only the value true";
     QTest::newRow("port parameter out of range") << "postgresql://db/quil?port=99999"
                                                  << "from 1 to 65535";
+
+    // Over TCP, what would give the password to a server that did not prove itself, or in a
+    // way that shows it.
+    const QString sslmode = QStringLiteral("parameter \"sslmode\" (or \"ssl\") may only be "
+                                           "verify-full for a server reached over TCP");
+    const QString binding = QStringLiteral("parameter \"channel_binding\" may only be require");
+    const QString tcp = QStringLiteral("postgresql://seat:hunter2@db.example/quil?");
+    for (const char* mode : {"disable", "allow", "prefer", "require", "verify-ca", "hunter2"})
+        QTest::addRow("sslmode=%s", mode) << tcp + "sslmode=" + mode << sslmode;
+    QTest::newRow("ssl=true over TCP") << tcp + "ssl=true" << sslmode;
+    QTest::newRow("sslmode over TCP to an IPv6 address")
+        << "postgresql://seat:hunter2@[::1]/quil?sslmode=require" << sslmode;
+    for (const char* mode : {"disable", "prefer", "hunter2"})
+        QTest::addRow("channel_binding=%s", mode) << tcp + "channel_binding=" + mode << binding;
+    QTest::newRow("GSSAPI encryption instead of TLS")
+        << tcp + "gssencmode=prefer"
+        << "parameter \"gssencmode\" may only be disable";
+    QTest::newRow("TLS 1.1") << tcp + "ssl_min_protocol_version=TLSv1.1"
+                             << "parameter \"ssl_min_protocol_version\" may only be TLSv1.2 or "
+                                "TLSv1.3";
+    // Files libpq would look for in the folder the program was started in, or the home.
+    QTest::newRow("sslrootcert=system, which libpq 15 takes as a file name")
+        << tcp + "sslrootcert=system"
+        << "parameter \"sslrootcert\" must name a file by its absolute path, starting with /: "
+           "libpq would look for any other in the folder the program was started in, or in the "
+           "user's home (libpq 15 knows no \"system\": name the file, such as "
+           "/etc/ssl/certs/ca-certificates.crt)";
+    QTest::newRow("an empty sslrootcert: the home's root.crt")
+        << tcp + "sslrootcert="
+        << "parameter \"sslrootcert\" must name a file";
+    QTest::newRow("a client key in the current folder") << tcp + "sslkey=seat.key"
+                                                        << "parameter \"sslkey\" must name a file";
+    QTest::newRow("a password file by a relative path, also through a socket")
+        << "postgresql:///quil?host=/run/quil&passfile=hunter2"
+        << "parameter \"passfile\" must name a file";
+    QTest::newRow("a service, which a file in the home may define")
+        << tcp + "service=room"
+        << "parameter \"service\" is not taken";
+    // A socket folder and a TCP host at once, which would pass as a socket.
+    QTest::newRow("a socket folder with a hostaddr")
+        << "postgresql://seat:hunter2@/quil?host=/run/quil&hostaddr=10.0.0.9"
+        << "parameter \"hostaddr\" needs a host name, not a socket folder";
+    QTest::newRow("a hostaddr without a host")
+        << "postgresql://seat:hunter2@/quil?hostaddr=10.0.0.9"
+        << "parameter \"hostaddr\" needs a host name";
+    QTest::newRow("a socket folder and a host name")
+        << "postgresql://seat:hunter2@db.example/quil?host=/run/quil"
+        << "the host is given twice";
+    QTest::newRow("a socket folder and a host name in one list")
+        << "postgresql://seat:hunter2@/quil?host=/run/quil,db.example"
+        << "several hosts";
+    QTest::newRow("an abstract socket") << "postgresql://seat:hunter2@/quil?host=%40quil"
+                                        << "abstract socket";
 }
 
 void ServerUriTest::refusesWithoutShowingThePassword() {
@@ -185,6 +251,44 @@ void ServerUriTest::refusesWithoutShowingThePassword() {
     QVERIFY(!store::parseServerUri(uri, &error));
     QVERIFY2(error.contains(reason), qPrintable(error));
     QVERIFY2(!error.contains(QLatin1String("hunter2")), qPrintable(error));
+}
+
+void ServerUriTest::guardsEveryConnection_data() {
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QString>("options");
+    const QString none = QStringLiteral("'/dev/null/none'");
+    QTest::newRow("over TCP, nothing said")
+        << "postgresql://seat@db.example/quil"
+        << "sslmode='verify-full' channel_binding='require' gssencmode='disable' "
+           "sslrootcert='/etc/ssl/certs/ca-certificates.crt' sslcert=" +
+               none + " sslkey=" + none + " sslcrl=" + none;
+    QTest::newRow("over TCP, the room's root and revocation folder named")
+        << "postgresql://seat@10.1.2.3:5433/quil?sslrootcert=/etc/quil/root.crt&"
+           "sslcrldir=/etc/quil/crl&application_name=seat"
+        << "sslrootcert='/etc/quil/root.crt' sslcrldir='/etc/quil/crl' application_name='seat' "
+           "sslmode='verify-full' channel_binding='require' gssencmode='disable' sslcert=" +
+               none + " sslkey=" + none;
+    QTest::newRow("over TCP, a client certificate named")
+        << "postgresql://seat@db.example/quil?sslcert=/etc/quil/seat.crt&"
+           "sslkey=/etc/quil/seat.key&sslcrl=/etc/quil/root.crl&channel_binding=require"
+        << "sslcert='/etc/quil/seat.crt' sslkey='/etc/quil/seat.key' sslcrl='/etc/quil/root.crl' "
+           "channel_binding='require' sslmode='verify-full' gssencmode='disable' "
+           "sslrootcert='/etc/ssl/certs/ca-certificates.crt'";
+    // libpq cannot use TLS there; the folder's rights guard it. Neither the environment nor a
+    // service file may turn it into a TCP connection.
+    QTest::newRow("a socket folder") << "postgresql://seat@/quil?host=/run/quil&sslmode=disable"
+                                     << "sslmode='disable' hostaddr=''";
+    QTest::newRow("libpq's own socket folder") << "postgresql:///quil"
+                                               << "hostaddr='' host=''";
+}
+
+// Every parameter that guards the password is given to libpq, the URI's own first.
+void ServerUriTest::guardsEveryConnection() {
+    QFETCH(QString, uri);
+    QString error;
+    const std::optional<store::ServerUri> server = store::parseServerUri(uri, &error);
+    QVERIFY2(server, qPrintable(error));
+    QTEST(store::connectOptions(store::guarded(*server)), "options");
 }
 
 QTEST_GUILESS_MAIN(ServerUriTest)

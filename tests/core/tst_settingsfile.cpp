@@ -100,6 +100,10 @@ void SettingsFileTest::namesTheLineAndTheReason_data() {
         << "the server's URI: a server is named by a URI that starts with postgresql://";
     QTest::newRow("bad URI port") << QByteArray("[store]\nserver = postgresql://db:99999\n") << 2
                                   << "the server's URI: the port is not a number from 1 to 65535";
+    QTest::newRow("a server reached over TCP without checking its certificate")
+        << QByteArray("[store]\nserver = postgresql://seat:hunter2@db/quil?sslmode=require\n") << 2
+        << "the server's URI: parameter \"sslmode\" (or \"ssl\") may only be verify-full for a "
+           "server reached over TCP";
     QTest::newRow("a relative folder")
         << QByteArray("[store]\nfolder = data\n") << 2 << "must be an absolute path";
     QTest::newRow("an empty folder")

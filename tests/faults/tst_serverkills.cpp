@@ -46,7 +46,7 @@ void ServerKillsTest::everyKeptRowArrivesOnce() {
     QVERIFY2(server.isUp(), qPrintable(server.error()));
     QString error;
     QVERIFY2(server.exec({QStringLiteral("CREATE DATABASE room")}, &error), qPrintable(error));
-    const QString uri = server.uri(QStringLiteral("room")) + QStringLiteral("?connect_timeout=2");
+    const QString uri = server.uri(QStringLiteral("room")) + QStringLiteral("&connect_timeout=2");
     QVERIFY2(quiltest::makeSeatTables(uri, QStringLiteral("unused"), &error), qPrintable(error));
 
     QTemporaryDir seatsFolder;

@@ -1,16 +1,22 @@
 // The real program started with a settings file that names a server.
+#include "support/FakeServer.h"
 #include "support/NotPostgres.h"
 #include "support/PgServer.h"
 #include "support/Ports.h"
+#include "support/TestCertificates.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 
+using quiltest::FakeServer;
 using quiltest::PgServer;
+
+Q_DECLARE_METATYPE(FakeServer::Asks)
 
 class ProgramServerTest : public QObject {
     Q_OBJECT
@@ -19,8 +25,17 @@ private slots:
     void cleanupTestCase();
     void aServerSettingEndsTheStart_data();
     void aServerSettingEndsTheStart();
+    void aFakeServerIsGivenNoPassword_data();
+    void aFakeServerIsGivenNoPassword();
 
 private:
+    struct Run {
+        int exitCode = -1;
+        QString err;      // the program's standard error
+        QString settings; // the settings file's path
+    };
+    static Run startWith(const QString& uri);
+
     std::unique_ptr<PgServer> server;
     quiltest::NotPostgres notPostgres;
 };
@@ -72,25 +87,26 @@ void ProgramServerTest::aServerSettingEndsTheStart_data() {
                            .arg(unused)};
 }
 
-// One message names the server without its password and why the program ends; exit code 1.
-// A server that cannot be reached ends the start before any window, and the message names the
-// settings file too. There is no file beside the program: the server is what is used.
-void ProgramServerTest::aServerSettingEndsTheStart() {
-    QFETCH(QString, uri);
-    QFETCH(QStringList, says);
+// The program started offscreen with a settings file (in the user's folder) naming uri, and no
+// database file beside it.
+ProgramServerTest::Run ProgramServerTest::startWith(const QString& uri) {
+    Run run;
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("user/quil-data-entry"));
-    QVERIFY(QDir().mkpath(folder));
-    const QString settings = QDir(folder).filePath(QStringLiteral("quil-data-entry.conf"));
-    QFile file(settings);
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    QDir().mkpath(folder);
+    run.settings = QDir(folder).filePath(QStringLiteral("quil-data-entry.conf"));
+    QFile file(run.settings);
+    file.open(QIODevice::WriteOnly);
     file.write("[store]\nserver = " + uri.toUtf8() + "\n");
     file.close();
     QTemporaryDir programFolder;
     const QString program = programFolder.filePath(QStringLiteral("quil-data-entry"));
-    QVERIFY(QFile::copy(
-        QDir(qEnvironmentVariable("QUIL_BIN_DIR")).filePath(QStringLiteral("quil-data-entry")),
-        program));
+    if (!QFile::copy(
+            QDir(qEnvironmentVariable("QUIL_BIN_DIR")).filePath(QStringLiteral("quil-data-entry")),
+            program)) {
+        run.err = QStringLiteral("(the program could not be copied from QUIL_BIN_DIR)");
+        return run;
+    }
 
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -99,18 +115,77 @@ void ProgramServerTest::aServerSettingEndsTheStart() {
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir.filePath(QStringLiteral("system")));
     process.setProcessEnvironment(env);
     process.start(program, {QStringLiteral("--answer-boxes")});
-    QVERIFY(process.waitForFinished(60000));
-    const QString stderrText = QString::fromLocal8Bit(process.readAllStandardError());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 1);
+    if (!process.waitForFinished(60000))
+        process.kill();
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return run;
+}
+
+// One message names the server without its password and why the program ends; exit code 1.
+// A server that cannot be reached ends the start before any window, and the message names the
+// settings file too. There is no file beside the program: the server is what is used.
+void ProgramServerTest::aServerSettingEndsTheStart() {
+    QFETCH(QString, uri);
+    QFETCH(QStringList, says);
+    const Run run = startWith(uri);
+    QCOMPARE(run.exitCode, 1);
     for (QString part : says) {
         if (part == QLatin1String("Settings file: "))
-            part += settings + QLatin1Char('\n');
-        QVERIFY2(stderrText.contains(part), qPrintable(stderrText));
+            part += run.settings + QLatin1Char('\n');
+        QVERIFY2(run.err.contains(part), qPrintable(run.err));
     }
-    QVERIFY2(!stderrText.contains(PgServer::kPassword), qPrintable(stderrText));
-    QVERIFY2(!stderrText.contains(QLatin1String("hunter2")), qPrintable(stderrText));
-    QVERIFY2(!stderrText.contains(QLatin1String("dbTWRes.mdb")), qPrintable(stderrText));
+    QVERIFY2(!run.err.contains(PgServer::kPassword), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QLatin1String("hunter2")), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QLatin1String("dbTWRes.mdb")), qPrintable(run.err));
+}
+
+void ProgramServerTest::aFakeServerIsGivenNoPassword_data() {
+    QTest::addColumn<bool>("offersTls");
+    QTest::addColumn<FakeServer::Asks>("asks");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no TLS, clear text")
+        << false << FakeServer::Asks::ClearText
+        << "The program at that address does not offer TLS, so it was not given the password.";
+    QTest::newRow("no TLS, MD5")
+        << false << FakeServer::Asks::Md5
+        << "The program at that address does not offer TLS, so it was not given the password.";
+    QTest::newRow("another root's certificate, clear text")
+        << true << FakeServer::Asks::ClearText
+        << "The server did not prove that it is the one named: its certificate is not signed by "
+           "the root certificate the settings name, or not for that host name. It was not given "
+           "the password.";
+}
+
+// As while the room's server is down and another program took its port: the program ends with
+// its message, and the program at the port was asked for TLS but never given the password.
+void ProgramServerTest::aFakeServerIsGivenNoPassword() {
+    QFETCH(bool, offersTls);
+    QFETCH(FakeServer::Asks, asks);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    quiltest::Certificates other;
+    QString error;
+    QVERIFY2(quiltest::makeCertificates(dir.path(), QStringLiteral("Another root"), &other, &error),
+             qPrintable(error));
+    const FakeServer fake(asks, offersTls ? other.server : QString(), other.key);
+    QVERIFY2(fake.port() > 0, qPrintable(fake.error()));
+    const QString password = QStringLiteral("Seat-Secret-7");
+    const Run run = startWith(
+        QStringLiteral("postgresql://quil_seat:%1@127.0.0.1:%2/quil?sslrootcert=%3")
+            .arg(password)
+            .arg(fake.port())
+            .arg(QString::fromLatin1(QUrl::toPercentEncoding(server->rootCertificate()))));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("The database server could not be reached, so "
+                                             "Quil's Data Entry must end.")),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(says), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(password), qPrintable(run.err));
+    QVERIFY(fake.connections() > 0);
+    // Not even the user's name: the connection ended before its startup message.
+    QCOMPARE(fake.startups(), 0);
+    QCOMPARE(fake.passwords(), QList<QByteArray>());
 }
 
 QTEST_GUILESS_MAIN(ProgramServerTest)

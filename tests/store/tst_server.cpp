@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QThread>
+#include <QUrl>
 
 #include <cerrno>
 #include <csignal>
@@ -138,17 +139,19 @@ void ServerTest::failuresSayWhy_data() {
 
     const QString seatPassword = QStringLiteral("p%40ss%3Aw%2Frd%25%3B'%20%22x");
     const QString tcp = QStringLiteral("127.0.0.1:%1").arg(shared->port());
+    const QString root =
+        "?sslrootcert=" + QString::fromLatin1(QUrl::toPercentEncoding(shared->rootCertificate()));
     QTest::newRow("a password with @ : / % ; ' \" and a blank")
-        << "postgresql://seat:" + seatPassword + "@" + tcp + "/postgres"
-        << "";
+        << "postgresql://seat:" + seatPassword + "@" + tcp + "/postgres" + root << "";
     QTest::newRow("the same through the socket folder")
         << "postgresql://seat:" + seatPassword + "@/postgres?host=" + shared->folder() +
                "&port=" + QString::number(shared->port())
         << "";
-    QTest::newRow("wrong password") << "postgresql://seat:hunter2@" + tcp + "/postgres"
+    QTest::newRow("wrong password") << "postgresql://seat:hunter2@" + tcp + "/postgres" + root
                                     << "password authentication failed for user \"seat\"";
-    QTest::newRow("unknown database") << "postgresql://seat:" + seatPassword + "@" + tcp + "/nope"
-                                      << "database \"nope\" does not exist";
+    QTest::newRow("unknown database")
+        << "postgresql://seat:" + seatPassword + "@" + tcp + "/nope" + root
+        << "database \"nope\" does not exist";
     QTest::newRow("nothing listens")
         << "postgresql://seat:hunter2@127.0.0.1:" + QString::number(quiltest::unusedPort()) +
                "/postgres"
@@ -156,8 +159,22 @@ void ServerTest::failuresSayWhy_data() {
     QTest::newRow("another kind of server")
         << QString() << "does not answer as a PostgreSQL server";
     QTest::newRow("a libpq parameter's value refused by libpq")
-        << "postgresql://seat:hunter2@" + tcp + "/postgres?sslmode=sometimes"
-        << "sslmode";
+        << "postgresql://seat:hunter2@" + tcp + "/postgres" + root +
+               "&target_session_attrs=sometimes"
+        << "target_session_attrs";
+    // The default root certificates, the system's, did not sign the test server's.
+    QTest::newRow("a certificate the system's roots did not sign")
+        << "postgresql://seat:hunter2@" + tcp + "/postgres"
+        << "The server did not prove that it is the one named";
+    QTest::newRow("a root certificate that is not there")
+        << "postgresql://seat:hunter2@" + tcp + "/postgres?sslrootcert=/nonexistent/root.crt"
+        << "(The root certificate that the server's certificate is checked against cannot be "
+           "read, so the server was not given the password.";
+    // Reached at the server's own address, by a name its certificate does not hold.
+    QTest::newRow("a host name the certificate is not for")
+        << "postgresql://seat:hunter2@elsewhere.example:" + QString::number(shared->port()) +
+               "/postgres" + root + "&hostaddr=127.0.0.1"
+        << "does not match host name \"elsewhere.example\"\n(The server did not prove";
 }
 
 void ServerTest::failuresSayWhy() {

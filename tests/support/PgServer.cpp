@@ -2,6 +2,7 @@
 
 #include "support/Ports.h"
 #include "support/ServerConnection.h"
+#include "support/TestCertificates.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -23,6 +24,10 @@ constexpr uid_t kServerUser = 65534;  // nobody
 constexpr gid_t kServerGroup = 65534; // nogroup
 
 const QString kFolderPattern = QStringLiteral("quil-pg-");
+
+// As a training room's server is set up: TLS and SCRAM passwords over TCP, no plain TCP at all.
+const QByteArray kAccessRules = "local   all all              scram-sha-256\n"
+                                "hostssl all all 127.0.0.1/32 scram-sha-256\n";
 const QString kOwnerFile = QStringLiteral("owner.pid");
 
 bool runsAsRoot() {
@@ -138,7 +143,33 @@ PgServer::PgServer()
                                  "(scripts/setup installs Debian's postgresql)");
         return;
     }
-    up = makeCluster() && start();
+    certificates = testCertificates(&failure);
+    up = certificates && giveKeyToServer() && makeCluster() && start();
+}
+
+// The server refuses a key that another user owns, or that others may read.
+bool PgServer::giveKeyToServer() {
+    if (runsAsRoot() &&
+        ::chown(QFile::encodeName(certificates->key).constData(), kServerUser, kServerGroup) != 0) {
+        failure = QStringLiteral("cannot give %1 to the server's user: %2")
+                      .arg(certificates->key, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
+bool PgServer::writeAccessRules(const QByteArray& rules) {
+    QFile file(dataFolder() + QStringLiteral("/pg_hba.conf"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(rules) <= 0) {
+        failure = QStringLiteral("cannot write ") + file.fileName();
+        return false;
+    }
+    return true;
+}
+
+bool PgServer::setAccessRules(const QByteArray& rules) {
+    // A reload would come into force at a moment of the server's choosing; a new start, at once.
+    return stop() && writeAccessRules(rules.isEmpty() ? kAccessRules : rules) && start();
 }
 
 PgServer::~PgServer() {
@@ -172,7 +203,7 @@ bool PgServer::makeCluster() {
     QFile::remove(passwordFile);
     if (!made)
         failure = QStringLiteral("initdb failed:\n") + output;
-    return made;
+    return made && writeAccessRules(kAccessRules);
 }
 
 bool PgServer::runTool(const QString& tool, const QStringList& arguments, int ms, QString* output) {
@@ -250,6 +281,14 @@ bool PgServer::launch() {
         QStringLiteral("dynamic_shared_memory_type=mmap"),
         QStringLiteral("-c"),
         QStringLiteral("max_connections=60"),
+        QStringLiteral("-c"),
+        QStringLiteral("ssl=on"),
+        QStringLiteral("-c"),
+        QStringLiteral("ssl_cert_file=") + certificates->server,
+        QStringLiteral("-c"),
+        QStringLiteral("ssl_key_file=") + certificates->key,
+        QStringLiteral("-c"),
+        QStringLiteral("password_encryption=scram-sha-256"),
     };
     server->start(QStringLiteral("setpriv"),
                   asServerUser(QDir(binFolder).filePath(QStringLiteral("postgres")), options));
@@ -389,7 +428,11 @@ qint64 PgServer::processId() const {
 QString PgServer::uri(const QString& database, const QString& user, const QString& password) const {
     return QStringLiteral("postgresql://") + encoded(user) + QLatin1Char(':') + encoded(password) +
            QStringLiteral("@127.0.0.1:") + QString::number(tcpPort) + QLatin1Char('/') +
-           encoded(database);
+           encoded(database) + QStringLiteral("?sslrootcert=") + encoded(rootCertificate());
+}
+
+QString PgServer::rootCertificate() const {
+    return certificates ? certificates->root : QString();
 }
 
 QString PgServer::socketUri(const QString& database, const QString& user,

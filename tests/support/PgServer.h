@@ -8,9 +8,13 @@
 
 namespace quiltest {
 
+struct Certificates;
+
 // A PostgreSQL server of the test's own: a cluster made by initdb in a temporary folder,
 // listening on a Unix socket in that folder and on 127.0.0.1 at a free port, password
 // authentication (scram-sha-256) for every connection, one superuser with a known password.
+// Over TCP it takes TLS connections alone, with the test process's server certificate
+// (support/TestCertificates), as a training room's server is set up.
 // PostgreSQL refuses to run as root: a test run as root runs it as nobody.
 //
 // It is gone when the fixture is: the destructor stops it and removes the folder, as after a
@@ -40,6 +44,9 @@ public:
     bool stop();
     // pg_ctl stop -m immediate: the server ends without a checkpoint, as after a power cut.
     bool stopImmediately();
+    // Replaces pg_hba.conf with rules (the fixture's own when empty) and starts the server
+    // again, which then follows them; false with error().
+    bool setAccessRules(const QByteArray& rules);
     // SIGKILL to the server's main process; its other processes end when they see it gone.
     void kill();
     // SIGSTOP, then SIGCONT, to every process of the server: it keeps its connections and
@@ -55,11 +62,14 @@ public:
     QString folder() const { return dir.path(); } // holds the socket and the cluster
     qint64 processId() const;                     // of the server's main process; 0: none
 
-    // URIs for QPSQL or the program: over TCP to 127.0.0.1, or through the socket folder.
+    // URIs for QPSQL or the program: over TCP to 127.0.0.1, naming the root certificate as
+    // sslrootcert= (more parameters follow with '&'), or through the socket folder.
     QString uri(const QString& database = QStringLiteral("postgres"),
                 const QString& user = kSuperuser, const QString& password = kPassword) const;
     QString socketUri(const QString& database = QStringLiteral("postgres"),
                       const QString& user = kSuperuser, const QString& password = kPassword) const;
+    // The root certificate that signed the server's.
+    QString rootCertificate() const;
 
     // Runs each statement as the superuser on database; false with the engine's reason.
     bool exec(const QStringList& statements, QString* error,
@@ -68,7 +78,9 @@ public:
     QString createDatabase(QString* error);
 
 private:
+    bool giveKeyToServer();
     bool makeCluster();
+    bool writeAccessRules(const QByteArray& rules);
     bool launch();
     bool waitUntilAccepting(int ms);
     bool runTool(const QString& tool, const QStringList& arguments, int ms, QString* output);
@@ -78,6 +90,7 @@ private:
 
     QTemporaryDir dir;
     QString binFolder;
+    const Certificates* certificates = nullptr;
     int tcpPort = 0;
     int databases = 0;
     qint64 launchedAt = 0; // where the last launch's log begins

@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 
 using quiltest::PgServer;
@@ -77,6 +80,7 @@ private slots:
     void refusesAPasswordOnTheCommandLine();
     void failuresSayWhy_data();
     void failuresSayWhy();
+    void printsWhatTheServerNeeds();
 
 private:
     ToolRun runTool(const QStringList& arguments,
@@ -138,10 +142,10 @@ ToolRun DbInitServerTest::runTool(const QStringList& arguments, const QString& s
 }
 
 QString DbInitServerTest::toolUri(const QString& database) const {
-    return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
+    return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3?sslrootcert=%4")
         .arg(PgServer::kSuperuser)
         .arg(server->port())
-        .arg(database);
+        .arg(database, QString::fromLatin1(QUrl::toPercentEncoding(server->rootCertificate())));
 }
 
 QString DbInitServerTest::freshDatabase() {
@@ -340,6 +344,54 @@ void DbInitServerTest::failuresSayWhy() {
              qPrintable(run.all()));
     QVERIFY2(run.err.contains(says), qPrintable(run.all()));
     QVERIFY(!run.all().contains(superuserPassword));
+}
+
+// The settings a server needs are printed, and the pg_hba.conf lines given to a server take
+// the seat over TLS and through the socket, and make the server itself refuse it over plain TCP.
+void DbInitServerTest::printsWhatTheServerNeeds() {
+    const QString database = freshDatabase();
+    const ToolRun run = runTool({QStringLiteral("--server"), toolUri(database),
+                                 QStringLiteral("--admin-password"), kAdminPassword});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
+    for (const char* line :
+         {"--   ssl = on\n", "--   ssl_cert_file = 'server.crt'",
+          "--   ssl_key_file = 'server.key'", "--   password_encryption = scram-sha-256"})
+        QVERIFY2(run.out.contains(QLatin1String(line)), qPrintable(run.out));
+    QByteArray rules;
+    for (const QString& line : run.out.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("--   local ")) ||
+            line.startsWith(QLatin1String("--   hostssl ")))
+            rules += line.mid(5).toUtf8() + '\n';
+    }
+    QCOMPARE(rules.count('\n'), 3);
+    QVERIFY2(rules.contains(QStringLiteral("hostssl %1 quil_seat,quil_examiner 0.0.0.0/0 "
+                                           "scram-sha-256")
+                                .arg(database)
+                                .toUtf8()),
+             rules.constData());
+    // The fixture's superuser keeps its own way in.
+    QVERIFY2(server->setAccessRules(rules + "local all quil_admin scram-sha-256\n"
+                                            "hostssl all quil_admin 127.0.0.1/32 scram-sha-256\n"),
+             qPrintable(server->error()));
+    const auto restore = qScopeGuard([this] { server->setAccessRules({}); });
+    {
+        ServerConnection overTls(server->uri(database, QStringLiteral("quil_seat"), kSeatPassword));
+        QVERIFY2(overTls.isOpen(), qPrintable(overTls.error()));
+        ServerConnection overSocket(
+            server->socketUri(database, QStringLiteral("quil_seat"), kSeatPassword));
+        QVERIFY2(overSocket.isOpen(), qPrintable(overSocket.error()));
+        QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), "plain");
+        plain.setHostName(QStringLiteral("127.0.0.1"));
+        plain.setPort(server->port());
+        plain.setDatabaseName(database);
+        plain.setUserName(QStringLiteral("quil_seat"));
+        plain.setPassword(kSeatPassword);
+        plain.setConnectOptions(QStringLiteral("sslmode=disable"));
+        QVERIFY(!plain.open());
+        QVERIFY2(plain.lastError().text().contains(QLatin1String("no encryption")),
+                 qPrintable(plain.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
 }
 
 QTEST_GUILESS_MAIN(DbInitServerTest)

@@ -1,5 +1,6 @@
 #include "dbinit/ServerInit.h"
 
+#include "dbinit/ServerNeeds.h"
 #include "store/Server.h"
 #include "store/ServerSchema.h"
 
@@ -36,6 +37,7 @@ QString scriptText(const QString& shown, const QString& database, const QString&
                             "then grant:")
           << QStringLiteral("--   CREATE ROLE %1 LOGIN PASSWORD '...';").arg(store::kSeatRole)
           << store::seatGrants(database);
+    lines << serverNeeds(database);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
