@@ -9,6 +9,7 @@ namespace store {
 
 // The workstations' role in the GRANT statements, unless another is named.
 inline const QString kSeatRole = QStringLiteral("quil_seat");
+inline const QString kExaminerRole = QStringLiteral("quil_examiner");
 
 // The four tables that already stand in the server database's schema public (a table, a
 // view or any other relation of that name); nullopt with *error when it cannot be asked.
