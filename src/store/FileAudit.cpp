@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariantList>
+#include <cstdlib>
 
 namespace store::fileAudit {
 namespace {
@@ -59,9 +60,16 @@ QVariant text(const Row& row, const QString& table, const Row* before = nullptr)
     return traceText(table, row.columns, row.values, before ? &before->values : nullptr);
 }
 
+// The machine's local time with its offset from UTC written out, "+00:00" included, as a
+// server writes its own.
 QString now() {
     const QDateTime local = QDateTime::currentDateTime();
-    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
+    const int offset = local.offsetFromUtc();
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+           QStringLiteral("%1%2:%3")
+               .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+               .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
+               .arg(std::abs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
 }
 
 bool addTrace(const QSqlDatabase& db, const QString& table, const QString& action,

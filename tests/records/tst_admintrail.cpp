@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,12 +43,12 @@ const QString kPassword = QStringLiteral("0ld-Pw9");
 const QString kNewPassword = QStringLiteral("n3w-pass");
 const QString kTrailTable = QStringLiteral("\"tblAudit\"");
 
-// The trail's changes, oldest first: table, action, who, before, after. The admin password
+// The trail's changes, oldest first: table, action, who, before, after, when. The admin password
 // that a server's tables were made with is left out.
 QList<QStringList> trail(const QString& databasePath) {
     const QString sql =
-        QStringLiteral("SELECT \"TableName\", \"Action\", \"Who\", \"Before\", \"After\" FROM "
-                       "\"tblAudit\" WHERE \"Action\" <> 'INSERT' ORDER BY \"ID\"");
+        QStringLiteral("SELECT \"TableName\", \"Action\", \"Who\", \"Before\", \"After\", \"At\" "
+                       "FROM \"tblAudit\" WHERE \"Action\" <> 'INSERT' ORDER BY \"ID\"");
     if (quiltest::onServer()) {
         QString error;
         quiltest::ServerConnection connection(quiltest::serverUri(&error));
@@ -205,7 +206,11 @@ void AdminTrailTest::deletesAndEditsLeaveTheirRows() {
     QVERIFY(rows.at(0).at(4).isNull());
     QCOMPARE(field(rows.at(3).at(3), "Password"), QStringLiteral("(set)"));
     QCOMPARE(field(rows.at(3).at(4), "Password"), QStringLiteral("(changed)"));
+    // ISO 8601 with the offset from UTC, on the file the machine's local time.
+    const QRegularExpression when(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d+[+-]\d\d:\d\d$)"));
     for (const QStringList& row : rows) {
+        QVERIFY2(when.match(row.at(5)).hasMatch(), qPrintable(row.at(5)));
         QVERIFY(!row.join(QLatin1Char('|')).contains(kPassword));
         QVERIFY(!row.join(QLatin1Char('|')).contains(kNewPassword));
         if (!quiltest::onServer())
