@@ -6,6 +6,7 @@
 #include "dbinit/DefaultFolder.h"
 #include "dbinit/Passwords.h"
 #include "dbinit/ServerInit.h"
+#include "dbinit/ServerUpgrade.h"
 #include "platform/InstallLayout.h"
 #include "store/Schema.h"
 #include "store/Upgrade.h"
@@ -70,8 +71,9 @@ struct Options {
     QCommandLineOption upgrade{
         QStringLiteral("upgrade"),
         QStringLiteral("Brings the existing file in FOLDER (or where the program looks) up to "
-                       "this version: adds the columns it lacks, in one transaction, and says "
-                       "what it did. Its rows are left as they are.")};
+                       "this version: adds the columns and the audit trail it lacks, in one "
+                       "transaction, and says what it did. Its rows are left as they are. With "
+                       "--server, the tables on that server: adds the audit trail.")};
 };
 
 // Returns the help option.
@@ -82,8 +84,8 @@ QCommandLineOption describe(QCommandLineParser& parser, const Options& options) 
                        "four tables on a PostgreSQL server. Without a password option a "
                        "terminal is asked for it; with no terminal one is made up and printed. "
                        "An existing file, or a database that holds any of the tables, is never "
-                       "touched, except by --upgrade, which adds to an older file what this "
-                       "version keeps.")
+                       "touched, except by --upgrade, which adds to an older file or server "
+                       "what this version keeps.")
             .arg(store::kDatabaseFileName)
             .arg(dbinit::kShortestPassword));
     const QCommandLineOption help = parser.addHelpOption();
@@ -112,10 +114,10 @@ QString optionConflict(const QCommandLineParser& parser, const Options& options)
     if (parser.isSet(options.server) && !parser.positionalArguments().isEmpty())
         return QStringLiteral("--server and a FOLDER exclude each other: give one");
     if (parser.isSet(options.upgrade) &&
-        (parser.isSet(options.server) || parser.isSet(options.password) ||
-         parser.isSet(options.passwordFile) || parser.isSet(options.group)))
-        return QStringLiteral("--upgrade takes a FOLDER alone: the file keeps its password and "
-                              "its access");
+        (parser.isSet(options.password) || parser.isSet(options.passwordFile) ||
+         parser.isSet(options.group)))
+        return QStringLiteral("--upgrade takes a FOLDER alone, or --server: the database keeps "
+                              "its password and its access");
     if (parser.isSet(options.server) && parser.isSet(options.group))
         return QStringLiteral("--group is for a file; on a server the GRANT statements printed "
                               "say who may use the tables");
@@ -188,6 +190,21 @@ int upgradeIn(const QString& folder) {
     return 0;
 }
 
+int upgradeOnServer(const QCommandLineParser& parser, const Options& options) {
+    QString error;
+    const std::optional<store::ServerUri> server =
+        dbinit::serverFromArgument(parser.value(options.server), &error);
+    QStringList done;
+    if (!server || !dbinit::upgradeOnServer(*server, &done, &error))
+        return failure(error);
+    const QString shown = store::displayText(*server);
+    if (done.isEmpty())
+        print(stdout, QStringLiteral("%1 lacks nothing; it is left as it is").arg(shown));
+    for (const QString& step : std::as_const(done))
+        print(stdout, QStringLiteral("%1: %2").arg(shown, step));
+    return 0;
+}
+
 // The URI is checked before the admin password is asked for.
 int createOnServer(const QCommandLineParser& parser, const Options& options) {
     QString error;
@@ -228,7 +245,8 @@ int main(int argc, char* argv[]) {
         return usageError(parser, conflict);
 
     if (parser.isSet(options.server))
-        return createOnServer(parser, options);
+        return parser.isSet(options.upgrade) ? upgradeOnServer(parser, options)
+                                             : createOnServer(parser, options);
 
     QString error;
     const std::optional<QString> folder =

@@ -48,6 +48,7 @@ frmAdm::frmAdm() : QWidget(nullptr, Qt::Dialog) {
     adosearch = dataControl("adosearch");
     adolog = dataControl("adolog");
     adolog1 = dataControl("adolog1");
+    adotrail = dataControl("adotrail");
     createPasswordStage();
     createRecordsStage();
     describeControls();
@@ -96,6 +97,9 @@ void frmAdm::describeControls() {
         {Command3, QStringLiteral("Close"), QStringLiteral("Closes the Admin window")},
         {Command4, QStringLiteral("Reports"),
          QStringLiteral("Opens the reports: export, PDF, print and progress")},
+        {Command5, QStringLiteral("Trail"),
+         QStringLiteral("Opens the audit trail: every change of a result, an agent or a "
+                        "password")},
     });
     for (DataGrid* grid : {DataGrid1, DataGrid2, DataGrid3})
         grid->caption()->setBuddy(grid);

@@ -19,7 +19,8 @@ enum class PasswordCheck;
 
 // The admin window "Admin". It opens small, with a password box; the admin password from
 // tblAdm opens the records stage, three grids in which results, agents and admin passwords are
-// deleted with Del (and the Date of a result or a password edited in place). A wrong password
+// deleted with Del (and the Date of a result or a password edited in place), each change on
+// the audit trail, which the stage opens in a window of its own. A wrong password
 // closes the window with a warning. The main window stays enabled meanwhile; the Close
 // buttons and a blank password give it back enabled even when another window had disabled it.
 class frmAdm : public QWidget {
@@ -43,10 +44,12 @@ public:
     QRadioButton* Option2; // Show Password
     QPushButton* Command3; // &Close
     QPushButton* Command4; // &Reports: in the stage's free corner, beside the system's controls
+    QPushButton* Command5; // &Trail: the audit trail, in the room left of Reports
 
     store::DataControl* adosearch; // tblAdm
     store::DataControl* adolog;    // tblRem
     store::DataControl* adolog1;   // tblNew
+    store::DataControl* adotrail;  // tblAudit, read when the trail is asked for
 
 signals:
     // A Close button or a blank password has closed the window.
@@ -59,6 +62,8 @@ public slots:
     void Command3_Click();
     // Opens the Reports window over this one.
     void Command4_Click();
+    // Opens the audit trail over this one.
+    void Command5_Click();
     void Option1_Click();
     void Option2_Click();
     // The column treatment of the records stage: hidden and locked columns, and the window on

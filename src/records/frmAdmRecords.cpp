@@ -1,10 +1,14 @@
 // The admin window's records stage: its grids, the column treatment, deleting and storing.
 #include "records/frmAdm.h"
 
+#include "core/ConnectionString.h"
+#include "platform/ProgramFolder.h"
 #include "records/AdminPassword.h"
 #include "records/Buttons.h"
 #include "records/DataGrid.h"
 #include "records/frmReports.h"
+#include "records/frmTrail.h"
+#include "store/Audit.h"
 #include "store/DataControl.h"
 #include "store/GridModel.h"
 #include "ui/MessageBox.h"
@@ -63,10 +67,14 @@ void frmAdm::createRecordsStage() {
     connect(Option1, &QRadioButton::clicked, this, &frmAdm::Option1_Click);
     connect(Option2, &QRadioButton::clicked, this, &frmAdm::Option2_Click);
     connect(Command3, &QPushButton::clicked, this, &frmAdm::Command3_Click);
-    // Added beside the system's controls, in the room left of Close; none of them moves.
+    // Added beside the system's controls, in the room left of Close and below the password
+    // grid; none of them moves.
     Command4 = records::grayButton(Picture1, "Command4", QStringLiteral("&Reports"),
                                    twipsRect(4920, 5640, 1215, 375));
     connect(Command4, &QPushButton::clicked, this, &frmAdm::Command4_Click);
+    Command5 = records::grayButton(Picture1, "Command5", QStringLiteral("&Trail"),
+                                   twipsRect(3960, 5640, 855, 375));
+    connect(Command5, &QPushButton::clicked, this, &frmAdm::Command5_Click);
 
     bindGrid(DataGrid1, adolog);
     bindGrid(DataGrid2, adolog1);
@@ -107,6 +115,15 @@ void frmAdm::Timer1_Timer() {
 void frmAdm::Command4_Click() {
     frmReports* reports = Windows::show<frmReports>();
     ui::openOver(*this, *reports);
+}
+
+// Read afresh at each opening, through a data control set up as the grids' are.
+void frmAdm::Command5_Click() {
+    adotrail->setConnectionString(store::connectionStringA(platform::dataFolder()));
+    adotrail->setRecordSource(QStringLiteral("Select * from ") + store::kAuditTable);
+    frmTrail* trail = Windows::show<frmTrail>();
+    ui::openOver(*this, *trail);
+    trail->showTrail(*adotrail);
 }
 
 void frmAdm::Option1_Click() {

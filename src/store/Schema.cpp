@@ -1,5 +1,6 @@
 #include "store/Schema.h"
 
+#include "store/Audit.h"
 #include "store/Sqlite.h"
 
 #include <QDir>
@@ -93,6 +94,8 @@ bool fillDatabase(const QSqlDatabase& db, const QString& adminPassword, QString*
         if (!run(query, createTableSql(table, Engine::File), error))
             return false;
     }
+    if (!run(query, createTableSql(auditTable(), Engine::File), error))
+        return false;
     if (!query.prepare(QStringLiteral("INSERT INTO \"tblAdm\" (\"Password\") VALUES (?)"))) {
         *error = sqlite::errorText(query.lastError());
         return false;

@@ -72,9 +72,9 @@ struct FileAccess {
 // id of the file itself, set once at creation.
 constexpr qint32 kApplicationId = 0x5155494c;
 
-// Creates a new database file at filePath with the four tables, the rollback journal, the
-// file's ids and one tblAdm row holding adminPassword. Refuses to touch an existing file. On
-// failure returns false, sets *error and leaves no file behind.
+// Creates a new database file at filePath with the four tables and the audit trail (Audit.h),
+// the rollback journal, the file's ids and one tblAdm row holding adminPassword. Refuses to touch
+// an existing file. On failure returns false, sets *error and leaves no file behind.
 bool createDatabase(const QString& filePath, const QString& adminPassword, QString* error,
                     const FileAccess& access = {});
 

@@ -2,6 +2,7 @@
 
 #include "store/Schema.h"
 #include "store/Server.h"
+#include "store/ServerAudit.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,6 +32,8 @@ bool fillServer(const QSqlDatabase& db, const QString& adminPassword, QString* e
         if (!run(query, createTableSql(table, Engine::Server), error))
             return false;
     }
+    if (!createServerAudit(db, error))
+        return false;
     if (!query.prepare(QStringLiteral("INSERT INTO public.\"tblAdm\" (\"Password\") VALUES (?)")))
         return fail(error, serverErrorText(query.lastError()));
     // Every value of the database is text, an empty password included.

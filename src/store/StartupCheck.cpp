@@ -1,5 +1,6 @@
 #include "store/StartupCheck.h"
 
+#include "store/Audit.h"
 #include "store/EngineFile.h"
 #include "store/FileHeader.h"
 #include "store/Schema.h"
@@ -99,7 +100,9 @@ QStringList fileFaults(const QString& path, const FileHeader& header) {
     return faults;
 }
 
-QStringList tableFaults(const Connection& check, const TableSchema& table) {
+// A table of the program's own that an older file may lack (the audit trail) is checked where
+// it stands: the program writes into it in the same transaction as into the system's tables.
+QStringList tableFaults(const Connection& check, const TableSchema& table, bool mayLack = false) {
     QString error;
     const auto kind = check.rows(
         QStringLiteral("SELECT type, name FROM sqlite_schema WHERE type IN ('table', 'view') "
@@ -108,7 +111,8 @@ QStringList tableFaults(const Connection& check, const TableSchema& table) {
     if (!kind)
         return {error};
     if (kind->isEmpty())
-        return {QStringLiteral("the table %1 is missing").arg(table.name)};
+        return mayLack ? QStringList()
+                       : QStringList{QStringLiteral("the table %1 is missing").arg(table.name)};
     if (kind->first().at(0) == QLatin1String("view"))
         return {QStringLiteral("%1 is a view, not a table").arg(table.name)};
 
@@ -165,7 +169,7 @@ QStringList contentFaults(const Connection& check) {
     QStringList faults;
     for (const TableSchema& table : schema())
         faults << tableFaults(check, table);
-    return faults;
+    return faults << tableFaults(check, auditTable(), true);
 }
 
 // Rolls back the file's own unfinished write, as the first connection that reads it would.

@@ -1,5 +1,6 @@
 #include "store/Statements.h"
 
+#include "store/FileAudit.h"
 #include "store/Schema.h"
 #include "store/Sqlite.h"
 
@@ -131,13 +132,34 @@ Outcome update(Access& access, const QString& table, qint64 key, const QStringLi
     bound << key;
     auto count = std::make_shared<int>(0);
     const bool server = access.isServer();
-    const Outcome outcome = access.write([count, sql, bound, server](QSqlDatabase& db) {
-        QSqlQuery query(db);
-        if (!execute(query, sql, bound))
-            return failureOf(server, query.lastError(), db);
-        *count = query.numRowsAffected();
-        query.finish();
-        return Outcome{};
+    const Outcome outcome = access.write([count, sql, bound, server, table, key](QSqlDatabase& db) {
+        const fileAudit::Change change = [&db, &sql, &bound](int* rows, QSqlError* error) {
+            QSqlQuery query(db);
+            if (!execute(query, sql, bound)) {
+                *error = query.lastError();
+                return false;
+            }
+            *rows = query.numRowsAffected();
+            query.finish();
+            return true;
+        };
+        QSqlError error;
+        bool traced = false;
+        // A server keeps its trail by its own triggers.
+        if (!server && !fileAudit::keepsTrail(db, &traced, &error))
+            return failureOf(server, error, db);
+        if (!traced)
+            return change(count.get(), &error) ? Outcome{} : failureOf(server, error, db);
+        if (!db.transaction())
+            return failureOf(server, db.lastError(), db);
+        if (fileAudit::changeRow(db, table, QStringLiteral("UPDATE"), key, change, count.get(),
+                                 &error) &&
+            db.commit())
+            return Outcome{};
+        if (!error.isValid())
+            error = db.lastError();
+        db.rollback();
+        return failureOf(server, error, db);
     });
     if (outcome.ok)
         *changed = *count;
@@ -156,17 +178,36 @@ Outcome remove(Access& access, const QString& table, const QList<qint64>& keys, 
         access.write([none, deletion, anyLeft, keys, keepOne, server, table](QSqlDatabase& db) {
             if (!db.transaction())
                 return failureOf(server, db.lastError(), db);
+            QSqlError failure;
+            bool traced = false;
+            // A server keeps its trail by its own triggers.
+            bool ok = server || fileAudit::keepsTrail(db, &traced, &failure);
             QSqlQuery query(db);
-            bool ok = query.prepare(deletion);
+            if (ok && !query.prepare(deletion)) {
+                ok = false;
+                failure = query.lastError();
+            }
             for (qsizetype i = 0; ok && i < keys.size(); ++i) {
-                query.addBindValue(keys.at(i));
-                ok = query.exec();
+                const fileAudit::Change change = [&query, &keys, i](int* rows, QSqlError* error) {
+                    query.addBindValue(keys.at(i));
+                    if (!query.exec()) {
+                        *error = query.lastError();
+                        return false;
+                    }
+                    *rows = query.numRowsAffected();
+                    return true;
+                };
+                int rows = 0;
+                ok = traced ? fileAudit::changeRow(db, table, QStringLiteral("DELETE"), keys.at(i),
+                                                   change, &rows, &failure)
+                            : change(&rows, &failure);
             }
             if (ok && keepOne) {
                 ok = query.exec(anyLeft);
                 *none = ok && query.next() && !query.value(0).toBool();
+                if (!ok)
+                    failure = query.lastError();
             }
-            const QSqlError failure = query.lastError();
             query.finish();
             if (ok && !*none && db.commit())
                 return Outcome{};

@@ -1,5 +1,6 @@
 #include "store/Upgrade.h"
 
+#include "store/Audit.h"
 #include "store/FileHeader.h"
 #include "store/Schema.h"
 #include "store/Sqlite.h"
@@ -21,8 +22,8 @@ bool run(QSqlQuery& query, const QString& sql, QString* error) {
     return false;
 }
 
-// The later columns the file lacks, as "table.column", and the statements that add them.
-bool missingColumns(QSqlQuery& query, QStringList* names, QStringList* statements, QString* error) {
+// The later columns the file lacks: what is added, and the statements.
+bool missingColumns(QSqlQuery& query, QStringList* done, QStringList* statements, QString* error) {
     for (const TableSchema& table : schema()) {
         if (table.laterColumns.isEmpty())
             continue;
@@ -41,7 +42,7 @@ bool missingColumns(QSqlQuery& query, QStringList* names, QStringList* statement
         for (const QString& column : table.laterColumns) {
             if (present.contains(column.toLower()))
                 continue;
-            *names << table.name + QLatin1Char('.') + column;
+            *done << QStringLiteral("added the column %1.%2").arg(table.name, column);
             *statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT")
                                .arg(sqlite::quoted(table.name), sqlite::quoted(column));
         }
@@ -49,7 +50,28 @@ bool missingColumns(QSqlQuery& query, QStringList* names, QStringList* statement
     return true;
 }
 
-bool addColumns(const QString& path, QStringList* added, QString* error) {
+// The audit trail, when the file was made before it: what is added, and the statement.
+bool missingTrail(QSqlQuery& query, QStringList* done, QStringList* statements, QString* error) {
+    if (!query.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_schema WHERE type = "
+                                      "'table' AND name = ? COLLATE NOCASE)"))) {
+        *error = sqlite::errorText(query.lastError());
+        return false;
+    }
+    query.addBindValue(kAuditTable);
+    if (!query.exec() || !query.next()) {
+        *error = sqlite::errorText(query.lastError());
+        return false;
+    }
+    if (!query.value(0).toBool()) {
+        *done << QStringLiteral("added the table %1 (the audit trail)").arg(kAuditTable);
+        *statements << createTableSql(auditTable(), Engine::File);
+    }
+    query.finish();
+    return true;
+}
+
+// Everything added in one transaction; *done says what.
+bool addMissing(const QString& path, QStringList* done, QString* error) {
     const QString name = sqlite::uniqueConnectionName(QStringLiteral("upgrade"));
     bool ok = false;
     {
@@ -62,19 +84,20 @@ bool addColumns(const QString& path, QStringList* added, QString* error) {
             *error = sqlite::errorText(db.lastError());
         } else {
             QSqlQuery query(db);
-            QStringList names;
+            QStringList steps;
             QStringList statements;
             // Written at once, or not at all: a program storing meanwhile waits for it.
             ok = run(query, QStringLiteral("PRAGMA synchronous=FULL"), error) &&
                  run(query, QStringLiteral("BEGIN IMMEDIATE"), error) &&
-                 missingColumns(query, &names, &statements, error);
+                 missingColumns(query, &steps, &statements, error) &&
+                 missingTrail(query, &steps, &statements, error);
             for (const QString& statement : std::as_const(statements))
                 ok = ok && run(query, statement, error);
             ok = ok && run(query, QStringLiteral("COMMIT"), error);
             if (!ok)
                 query.exec(QStringLiteral("ROLLBACK"));
             else
-                *added = names;
+                *done = steps;
         }
         db.close();
     }
@@ -100,10 +123,9 @@ bool upgradeFile(const QString& path, QStringList* done, QString* error) {
         *done << QStringLiteral("switched the file from the write-ahead log to the rollback "
                                 "journal");
     QStringList added;
-    if (!addColumns(path, &added, error))
+    if (!addMissing(path, &added, error))
         return false;
-    for (const QString& column : std::as_const(added))
-        *done << QStringLiteral("added the column %1").arg(column);
+    *done << added;
     return true;
 }
 

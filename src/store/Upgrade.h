@@ -6,10 +6,11 @@
 namespace store {
 
 // Brings a database file made by an earlier version up to this one's schema: each later
-// column it lacks (see TableSchema) is added, all in one transaction, and a file without its
-// ids or with a write-ahead log is given them and the rollback journal, as the program's first
-// start would. *done says what was done, one line each (empty: the file lacked nothing).
-// Refused, with nothing changed, for a file that start-up would refuse: *error names why.
+// column it lacks (see TableSchema) and the audit trail (Audit.h) are added, all in one
+// transaction, and a file without its ids or with a write-ahead log is given them and the
+// rollback journal, as the program's first start would. *done says what was done, one line each
+// (empty: the file lacked nothing). Refused, with nothing changed, for a file that start-up would
+// refuse: *error names why.
 bool upgradeFile(const QString& path, QStringList* done, QString* error);
 
 } // namespace store

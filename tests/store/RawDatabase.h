@@ -82,12 +82,16 @@ inline const QList<ExpectedTable>& expectedTables() {
          {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Elapsed"),
           QStringLiteral("LastAgent")}},
         {QStringLiteral("tblAdm"), {QStringLiteral("Password")}},
+        // The audit trail, beside the system's four tables.
+        {QStringLiteral("tblAudit"),
+         {QStringLiteral("At"), QStringLiteral("Who"), QStringLiteral("TableName"),
+          QStringLiteral("Action"), QStringLiteral("Before"), QStringLiteral("After")}},
     };
     return tables;
 }
 
-// Empty when the file holds exactly the four tables, each an autonumbered integer key "ID"
-// followed by its TEXT columns in order; otherwise what differs.
+// Empty when the file holds exactly the four tables and the audit trail, each an autonumbered
+// integer key "ID" followed by its TEXT columns in order; otherwise what differs.
 inline QString schemaMismatch(const RawDatabase& raw) {
     QStringList expectedNames;
     for (const ExpectedTable& table : expectedTables())

@@ -71,10 +71,24 @@ void makeFixture(quiltest::Seams& seams, const QString& kind) {
         sql(QStringLiteral("PRAGMA application_id = 1234"));
     } else if (kind == QLatin1String("write-ahead log beside")) {
         storetest::writeBytes(path + QStringLiteral("-wal"), QByteArray(4096, 'w'));
+    } else if (kind == QLatin1String("trail trigger")) {
+        sql(QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON tblAudit BEGIN DELETE FROM "
+                           "tblRem; END"));
+    } else if (kind == QLatin1String("trail view")) {
+        sql(QStringLiteral("DROP TABLE tblAudit"));
+        sql(QStringLiteral("CREATE VIEW tblAudit AS SELECT ID, Date AS At, Time AS Who, Name AS "
+                           "TableName, Test AS Action, Errors AS Before, Accuracy AS After FROM "
+                           "tblRem"));
+    } else if (kind == QLatin1String("trail without a column")) {
+        sql(QStringLiteral("ALTER TABLE tblAudit DROP COLUMN After"));
     } else if (kind == QLatin1String("damaged")) {
-        // Garbage over the last page, a page of the tables' rows.
+        // Garbage over the page that holds the admin password's row, behind its header.
+        const qsizetype page =
+            RawDatabase(path)
+                .value(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'tblAdm'"))
+                .toLongLong();
         QByteArray bytes = storetest::bytesOf(path);
-        for (qsizetype i = bytes.size() - 4096 + 8; i < bytes.size(); ++i)
+        for (qsizetype i = (page - 1) * 4096 + 8; i < page * 4096; ++i)
             bytes[i] = char(0xff);
         storetest::writeBytes(path, bytes);
     }
@@ -127,6 +141,12 @@ void StartupCheckTest::refusesAndLeavesTheFileAsItWas_data() {
         << "belongs to another program (application id 0x000004d2)";
     QTest::newRow("write-ahead log beside it") << "write-ahead log beside"
                                                << "dbTWRes.mdb-wal lies beside the file";
+    QTest::newRow("trigger on the audit trail") << "trail trigger"
+                                                << "the trigger wipe sits on the table tblAudit";
+    QTest::newRow("audit trail is a view") << "trail view"
+                                           << "tblAudit is a view, not a table";
+    QTest::newRow("audit trail without a column") << "trail without a column"
+                                                  << "the table tblAudit has no column After";
     QTest::newRow("damaged pages") << "damaged"
                                    << "the engine finds the file damaged";
 }
@@ -151,7 +171,8 @@ void StartupCheckTest::refusesAndLeavesTheFileAsItWas() {
     QCOMPARE(folderEntries(seams.folder()), entries);
 }
 
-// Also with columns that keep text as it is under another declaration than TEXT.
+// Also with columns that keep text as it is under another declaration than TEXT, and without
+// the program's later additions.
 void StartupCheckTest::goodFileHasNoFault() {
     quiltest::Seams seams;
     seams.createDatabase(QStringLiteral("admin123"));
@@ -164,6 +185,8 @@ void StartupCheckTest::goodFileHasNoFault() {
         // As a file made before the results kept their measures.
         raw.exec(QStringLiteral("ALTER TABLE tblRem DROP COLUMN Milliseconds"));
         raw.exec(QStringLiteral("ALTER TABLE tblRem DROP COLUMN NetKeystrokes"));
+        // and before the audit trail.
+        raw.exec(QStringLiteral("DROP TABLE tblAudit"));
     }
     const QByteArray before = storetest::bytesOf(seams.databasePath());
     QCOMPARE(store::startupFaults(seams.databasePath()), QStringList());

@@ -1,6 +1,7 @@
 #include "support/TestStore.h"
 
 #include "core/ServerUri.h"
+#include "store/Audit.h"
 #include "store/Schema.h"
 #include "store/Server.h"
 #include "store/ServerSchema.h"
@@ -33,10 +34,12 @@ Shared& shared() {
     return instance;
 }
 
+// The four tables and the audit trail beside them.
 QString quotedTables() {
     QStringList names;
     for (const store::TableSchema& table : store::schema())
         names << store::quotedIdentifier(table.name);
+    names << store::quotedIdentifier(store::kAuditTable);
     return names.join(QStringLiteral(", "));
 }
 

@@ -273,6 +273,7 @@ void DbInitTest::upgradeAddsWhatAnOlderFileLacks() {
         RawDatabase raw(path);
         raw.exec(QStringLiteral("ALTER TABLE tblRem DROP COLUMN NetKeystrokes"));
         raw.exec(QStringLiteral("ALTER TABLE tblRem DROP COLUMN Milliseconds"));
+        raw.exec(QStringLiteral("DROP TABLE tblAudit"));
         raw.exec(QStringLiteral("INSERT INTO tblRem (Date, Time, Name, Test, Errors, Accuracy, "
                                 "Keystroke) VALUES ('28 Sep 2026', '1:52:44 PM', 'Ann', "
                                 "'Numeric', '1', '98.8', '80')"));
@@ -280,7 +281,8 @@ void DbInitTest::upgradeAddsWhatAnOlderFileLacks() {
     const ToolRun upgraded = runTool({QStringLiteral("--upgrade"), dir.path()});
     QCOMPARE(upgraded.exitCode, 0);
     QCOMPARE(upgraded.out, QStringLiteral("%1: added the column tblRem.Milliseconds\n"
-                                          "%1: added the column tblRem.NetKeystrokes\n")
+                                          "%1: added the column tblRem.NetKeystrokes\n"
+                                          "%1: added the table tblAudit (the audit trail)\n")
                                .arg(path));
     RawDatabase raw(path);
     QCOMPARE(storetest::schemaMismatch(raw), QString());

@@ -1,4 +1,5 @@
 // quil-dbinit --server against a PostgreSQL server of the test's own.
+#include "store/Audit.h"
 #include "store/Schema.h"
 #include "support/PgServer.h"
 #include "support/ServerConnection.h"
@@ -81,6 +82,7 @@ private slots:
     void failuresSayWhy_data();
     void failuresSayWhy();
     void printsWhatTheServerNeeds();
+    void upgradeAddsTheTrailToAnOlderServer();
 
 private:
     ToolRun runTool(const QStringList& arguments,
@@ -174,7 +176,8 @@ void DbInitServerTest::createsTheTablesOfTheFile() {
     QVERIFY2(store::createDatabase(file, QStringLiteral("admin"), &error), qPrintable(error));
     ServerConnection db(server->uri(database));
     QVERIFY2(db.isOpen(), qPrintable(db.error()));
-    for (const store::TableSchema& table : store::schema()) {
+    // The audit trail too, beside the four tables.
+    for (const store::TableSchema& table : store::schema() + QList{store::auditTable()}) {
         QStringList expected;
         for (const QString& column : fileColumns(file, table.name))
             expected << column + (column == QLatin1String("ID") ? QStringLiteral(" bigint")
@@ -392,6 +395,47 @@ void DbInitServerTest::printsWhatTheServerNeeds() {
                  qPrintable(plain.lastError().text()));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+}
+
+// A database made before the trail: the four tables alone. The tool adds the trail once, says
+// what it added, and then finds nothing lacking; a database without the tables is refused.
+void DbInitServerTest::upgradeAddsTheTrailToAnOlderServer() {
+    const QString database = freshDatabase();
+    QStringList tables;
+    for (const store::TableSchema& table : store::schema())
+        tables << store::createTableSql(table, store::Engine::Server);
+    QString error;
+    QVERIFY2(server->exec(tables, &error, database), qPrintable(error));
+    const QString shown =
+        QStringLiteral("postgresql://quil_admin@127.0.0.1:%1/%2").arg(server->port()).arg(database);
+
+    const ToolRun upgraded =
+        runTool({QStringLiteral("--server"), toolUri(database), QStringLiteral("--upgrade")});
+    QVERIFY2(upgraded.exitCode == 0, qPrintable(upgraded.all()));
+    QVERIFY2(upgraded.out.startsWith(shown + QStringLiteral(": added the table tblAudit (the "
+                                                            "audit trail)\n")),
+             qPrintable(upgraded.out));
+    QVERIFY2(upgraded.out.contains(shown + QStringLiteral(": added the trigger quil_audit on "
+                                                          "tblRem\n")),
+             qPrintable(upgraded.out));
+    const ToolRun again =
+        runTool({QStringLiteral("--server"), toolUri(database), QStringLiteral("--upgrade")});
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(again.out, shown + QStringLiteral(" lacks nothing; it is left as it is\n"));
+    ServerConnection db(server->uri(database));
+    QVERIFY2(db.exec(QStringLiteral("INSERT INTO \"tblNew\" (\"Name\") VALUES ('Ann')")) &&
+                 db.exec(QStringLiteral("DELETE FROM \"tblNew\"")),
+             qPrintable(db.error()));
+    QCOMPARE(db.rows(QStringLiteral("SELECT \"TableName\", \"Action\" FROM \"tblAudit\"")),
+             (QList<QStringList>{{"tblNew", "DELETE"}}));
+
+    const QString empty = freshDatabase();
+    const ToolRun refused =
+        runTool({QStringLiteral("--server"), toolUri(empty), QStringLiteral("--upgrade")});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(QLatin1String("the database lacks tblNew, tblRem, tblSystem, "
+                                                "tblAdm")),
+             qPrintable(refused.all()));
 }
 
 QTEST_GUILESS_MAIN(DbInitServerTest)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/ServerUri.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace dbinit {
+
+// Brings the tables on the server up to this version: adds the audit trail and its triggers
+// where the database was made before them, in one transaction. *done says what was done, one
+// line each (empty: it lacked nothing). False with *error when the server cannot be reached or
+// lacks the four tables; nothing is changed then.
+bool upgradeOnServer(const store::ServerUri& server, QStringList* done, QString* error);
+
+} // namespace dbinit
