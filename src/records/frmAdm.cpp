@@ -112,8 +112,11 @@ void frmAdm::describeControls() {
 void frmAdm::Form_Load() {
     onTop().MakeTopMost(this);
     // Each step that fails is passed over: its grid stays empty. On a server the grids are
-    // filled once the server has let the examiner in.
-    if (!adosearch->server()) {
+    // filled once the server has let the examiner in, and the window only learns whom to
+    // sign in as.
+    if (adosearch->server()) {
+        lookUpExaminer();
+    } else {
         openTable(adosearch, QStringLiteral("tblAdm"));
         openTable(adolog, QStringLiteral("tblRem"));
         openTable(adolog1, QStringLiteral("tblNew"));

@@ -92,11 +92,13 @@ private:
     void reportStoreFailure(DataGrid* grid);
 
     // On a server (frmAdmExaminer.cpp).
+    bool lookUpExaminer();
     void signInAsExaminer();
     void awaitSignIn(std::chrono::milliseconds bound);
     void showSigningIn(bool signingIn);
     void openRecordsAsExaminer();
 
+    QString examinerRole; // as the server names it; empty until it did
     std::unique_ptr<store::ExaminerSession> examiner;
     QTimer* signInWait; // looks again while the server has not answered the sign-in
 };

@@ -12,21 +12,26 @@
 #include <QPushButton>
 #include <QTimer>
 
+// A server that cannot be asked has been told; the window asks again at Ok.
+bool frmAdm::lookUpExaminer() {
+    store::ServerStore* server = adosearch->server();
+    const store::Outcome named = store::examinerRole(*server->access(), &examinerRole);
+    if (!named.ok)
+        ui::tellServerUnreachable(server->name(), named.error);
+    return named.ok;
+}
+
 void frmAdm::signInAsExaminer() {
     const QString typed = Text1->text();
     if (typed.isEmpty()) {
         refuse(records::PasswordCheck::Empty);
         return;
     }
-    store::ServerStore* server = adosearch->server();
-    QString role;
-    const store::Outcome named = store::examinerRole(*server->access(), &role);
-    if (!named.ok) {
-        // Neither right nor wrong: the server could not be asked.
-        ui::tellServerUnreachable(server->name(), named.error);
+    // Neither right nor wrong while the server cannot be asked.
+    if (examinerRole.isEmpty() && !lookUpExaminer())
         return;
-    }
-    examiner = std::make_unique<store::ExaminerSession>(*server, role, typed);
+    store::ServerStore* server = adosearch->server();
+    examiner = std::make_unique<store::ExaminerSession>(*server, examinerRole, typed);
     awaitSignIn(server->answerWait());
 }
 

@@ -40,8 +40,7 @@ ExaminerSession::ExaminerSession(const ServerStore& seat, const QString& role,
                                  const QString& password)
     : thread(std::make_shared<ServerThread>(asRole(seat.server(), role, password),
                                             QStringLiteral("examiner"))),
-      reads(serverAccess(thread,
-                         std::make_shared<std::atomic<int>>(int(seat.answerWait().count())))) {
+      reads(serverAccess(thread, seat.answerBound())) {
     endIdleThreads();
     // The connection is made for the first job; a statement proves it signed in.
     signIn = thread->post([](QSqlDatabase& db) {

@@ -1,6 +1,7 @@
 // The admin window: the password check, the records stage with its grids, deleting and
 // editing rows, and the ways out.
 #include "Fill.h"
+#include "Grids.h"
 #include "core/IdleSelector.h"
 
 #include "app/frmEntry.h"
@@ -34,27 +35,8 @@ namespace {
 
 const QString kWarning = QStringLiteral("Incorrect Admin Password");
 
-// Clicks the record selectors of rows first to last (Shift-click for the last), through the
-// window system, so that the grid sees the Shift key held.
-void selectRows(DataGrid* grid, int first, int last) {
-    QHeaderView* selectors = grid->verticalHeader();
-    const auto at = [selectors](int row) {
-        const QPoint middle(selectors->width() / 2, selectors->sectionViewportPosition(row) +
-                                                        selectors->sectionSize(row) / 2);
-        return selectors->viewport()->mapTo(selectors->window(), middle);
-    };
-    QWindow* window = selectors->window()->windowHandle();
-    QTest::mouseClick(window, Qt::LeftButton, {}, at(first));
-    if (last != first)
-        QTest::mouseClick(window, Qt::LeftButton, Qt::ShiftModifier, at(last));
-}
-
-// The accepted password gives the window a new fixed size, which the offscreen platform cannot
-// pass on to a window system.
-void expectNewFixedSize() {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
-}
+using recordstest::expectNewFixedSize;
+using recordstest::selectRows;
 
 QStringList column(const QString& databasePath, const QString& table, int field) {
     QStringList values;
