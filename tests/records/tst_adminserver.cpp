@@ -7,6 +7,7 @@
 #include "core/IdleSelector.h"
 #include "records/DataGrid.h"
 #include "records/frmAdm.h"
+#include "store/DataControl.h"
 #include "store/ServerStore.h"
 #include "support/PgServer.h"
 #include "support/Seams.h"
@@ -51,6 +52,7 @@ private slots:
     void init();
     void cleanup();
 
+    void theSeatStoresAsItDidWithoutAnyRightToChange();
     void theRightPasswordOpensTheRecordsAsTheExaminer();
     void aWrongPasswordIsRefusedByTheServer_data();
     void aWrongPasswordIsRefusedByTheServer();
@@ -141,6 +143,25 @@ QList<QStringList> AdminServerTest::rows(const QString& sql) {
     if (!owner.error().isEmpty())
         qFatal("%s: %s", qPrintable(sql), qPrintable(owner.error()));
     return found;
+}
+
+// A result through the outbox, whose statement keeps a row sent twice once with no right but
+// INSERT, and an agent at once: the seat stores as before without any right to change a row.
+void AdminServerTest::theSeatStoresAsItDidWithoutAnyRightToChange() {
+    for (const auto& [table, name] :
+         {std::pair{"tblRem", "stored by the seat"}, std::pair{"tblNew", "Ann M. Reyes"}}) {
+        store::DataControl control;
+        control.setRecordSource(QStringLiteral("Select * from ") + QLatin1String(table));
+        store::RecordSet* stored = control.Recordset();
+        stored->AddNew();
+        QVERIFY(stored->setValue(QStringLiteral("Name"), QLatin1String(name)));
+        QVERIFY2(stored->Update(), qPrintable(stored->error()));
+    }
+    QVERIFY(quiltest::sendOutbox());
+    QCOMPARE(rows(QStringLiteral("SELECT \"Name\" FROM \"tblRem\" ORDER BY \"ID\" DESC LIMIT 1")),
+             QList<QStringList>{{QStringLiteral("stored by the seat")}});
+    QCOMPARE(rows(QStringLiteral("SELECT \"Name\" FROM \"tblNew\"")),
+             QList<QStringList>{{QStringLiteral("Ann M. Reyes")}});
 }
 
 // The seats' role may neither delete a result nor edit one: what the grids do here, the
