@@ -9,6 +9,7 @@
 #include "dbinit/ServerUpgrade.h"
 #include "platform/InstallLayout.h"
 #include "store/Schema.h"
+#include "store/ServerRoles.h"
 #include "store/Upgrade.h"
 
 #include <QCommandLineParser>
@@ -64,10 +65,24 @@ struct Options {
         QStringLiteral("server"),
         QStringLiteral("Creates the tables on the PostgreSQL server URI "
                        "(postgresql://[user@][host][:port][/dbname][?param=value&...]) instead "
-                       "of a file, and prints the GRANT statements for the workstations' role. "
+                       "of a file, with the seats' and the examiner's roles and their GRANTs "
+                       "(its user must be allowed to create roles), and prints what it did. "
                        "The URI may not hold the password: libpq reads it from ~/.pgpass or "
                        "the file PGPASSFILE names."),
         QStringLiteral("URI")};
+    QCommandLineOption seatRole{
+        QStringLiteral("seat-role"),
+        QStringLiteral("With --server: the role the seats sign in as (default %1), made when "
+                       "it does not stand yet. The seats read and add, and change nothing.")
+            .arg(store::kSeatRole),
+        QStringLiteral("NAME")};
+    QCommandLineOption examinerRole{
+        QStringLiteral("examiner-role"),
+        QStringLiteral("With --server: the role the admin window signs in as, with the admin "
+                       "password (default %1). It must not stand yet: each database on a "
+                       "server needs an examiner's role of its own.")
+            .arg(store::kExaminerRole),
+        QStringLiteral("NAME")};
     QCommandLineOption upgrade{
         QStringLiteral("upgrade"),
         QStringLiteral("Brings the existing file in FOLDER (or where the program looks) up to "
@@ -89,8 +104,8 @@ QCommandLineOption describe(QCommandLineParser& parser, const Options& options) 
             .arg(store::kDatabaseFileName)
             .arg(dbinit::kShortestPassword));
     const QCommandLineOption help = parser.addHelpOption();
-    parser.addOptions(
-        {options.password, options.passwordFile, options.group, options.server, options.upgrade});
+    parser.addOptions({options.password, options.passwordFile, options.group, options.server,
+                       options.seatRole, options.examinerRole, options.upgrade});
     parser.addPositionalArgument(
         QStringLiteral("FOLDER"),
         QStringLiteral("Where to create the file. Default: where the program beside this "
@@ -103,8 +118,9 @@ QCommandLineOption describe(QCommandLineParser& parser, const Options& options) 
 
 // Each option once, and one source of the password at most; empty when so.
 QString optionConflict(const QCommandLineParser& parser, const Options& options) {
-    for (const QCommandLineOption* option : {&options.password, &options.passwordFile,
-                                             &options.group, &options.server, &options.upgrade}) {
+    for (const QCommandLineOption* option :
+         {&options.password, &options.passwordFile, &options.group, &options.server,
+          &options.seatRole, &options.examinerRole, &options.upgrade}) {
         if (parser.values(*option).size() > 1)
             return QStringLiteral("--%1 is given more than once").arg(option->names().first());
     }
@@ -118,9 +134,13 @@ QString optionConflict(const QCommandLineParser& parser, const Options& options)
          parser.isSet(options.group)))
         return QStringLiteral("--upgrade takes a FOLDER alone, or --server: the database keeps "
                               "its password and its access");
+    if (!parser.isSet(options.server) &&
+        (parser.isSet(options.seatRole) || parser.isSet(options.examinerRole)))
+        return QStringLiteral("--seat-role and --examiner-role name roles on a server: give "
+                              "--server too");
     if (parser.isSet(options.server) && parser.isSet(options.group))
-        return QStringLiteral("--group is for a file; on a server the GRANT statements printed "
-                              "say who may use the tables");
+        return QStringLiteral("--group is for a file; on a server the seats' and the examiner's "
+                              "roles say who may use the tables");
     return {};
 }
 
@@ -205,18 +225,26 @@ int upgradeOnServer(const QCommandLineParser& parser, const Options& options) {
     return 0;
 }
 
-// The URI is checked before the admin password is asked for.
+// The URI and the roles' names are checked before the admin password is asked for.
 int createOnServer(const QCommandLineParser& parser, const Options& options) {
     QString error;
     const std::optional<store::ServerUri> server =
         dbinit::serverFromArgument(parser.value(options.server), &error);
     if (!server)
         return failure(error);
+    store::ServerRoles roles;
+    if (parser.isSet(options.seatRole))
+        roles.seat = parser.value(options.seatRole);
+    if (parser.isSet(options.examinerRole))
+        roles.examiner = parser.value(options.examinerRole);
+    if (const QString problem = store::roleNamesProblem(roles); !problem.isEmpty())
+        return failure(problem);
     const std::optional<AdminPassword> password = adminPassword(parser, options, &error);
     if (!password)
         return failure(error);
     QString script;
-    if (!dbinit::createOnServer(*server, password->text, password->generated, &script, &error))
+    if (!dbinit::createOnServer(*server, password->text, password->generated, roles, &script,
+                                &error))
         return failure(error);
     const QByteArray bytes = script.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);

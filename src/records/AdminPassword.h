@@ -15,6 +15,9 @@ enum class PasswordCheck {
     Empty,       // nothing was typed
     NotFound,    // no row holds it, not even in other letter case, or the table cannot be read
     CaseDiffers, // rows hold it only in other letter case
+    // On a training room's server, which checks the password itself: it refused the admin
+    // window's sign-in as the examiner, while it answers the seat.
+    RefusedByServer,
 };
 
 // Checks typed against every row of the password table's record set: a search for exactly

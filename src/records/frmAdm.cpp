@@ -8,6 +8,7 @@
 #include "records/DataGrid.h"
 #include "records/KeysAfterClose.h"
 #include "store/DataControl.h"
+#include "store/ExaminerSession.h"
 #include "ui/Accessible.h"
 #include "ui/ErrorPolicy.h"
 #include "ui/Fonts.h"
@@ -23,6 +24,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -52,7 +54,13 @@ frmAdm::frmAdm() : QWidget(nullptr, Qt::Dialog) {
     createPasswordStage();
     createRecordsStage();
     describeControls();
+    signInWait = new QTimer(this);
+    signInWait->setInterval(20);
+    connect(signInWait, &QTimer::timeout, this,
+            [this] { awaitSignIn(std::chrono::milliseconds(0)); });
 }
+
+frmAdm::~frmAdm() = default;
 
 store::DataControl* frmAdm::dataControl(const char* name) {
     auto* control = new store::DataControl(this);
@@ -107,10 +115,16 @@ void frmAdm::describeControls() {
 
 void frmAdm::Form_Load() {
     onTop().MakeTopMost(this);
-    // Each step that fails is passed over: its grid stays empty.
-    openTable(adosearch, QStringLiteral("tblAdm"));
-    openTable(adolog, QStringLiteral("tblRem"));
-    openTable(adolog1, QStringLiteral("tblNew"));
+    // Each step that fails is passed over: its grid stays empty. On a server the grids are
+    // filled once the server has let the examiner in, and the window only learns whom to
+    // sign in as.
+    if (adosearch->server()) {
+        lookUpExaminer();
+    } else {
+        openTable(adosearch, QStringLiteral("tblAdm"));
+        openTable(adolog, QStringLiteral("tblRem"));
+        openTable(adolog1, QStringLiteral("tblNew"));
+    }
     Text1->setFocus();
 }
 
@@ -121,10 +135,11 @@ void frmAdm::openTable(store::DataControl* control, const QString& table) {
 }
 
 void frmAdm::Command1_Click() {
-    openTable(adosearch, QStringLiteral("tblAdm"));
-    // A server that could not be asked has been told; the password is neither right nor wrong.
-    if (adosearch->server() && adosearch->unreachable())
+    if (adosearch->server()) {
+        signInAsExaminer();
         return;
+    }
+    openTable(adosearch, QStringLiteral("tblAdm"));
     const records::PasswordCheck check =
         records::checkPassword(*adosearch->Recordset(), Text1->text());
     if (check == records::PasswordCheck::Accepted)
@@ -142,6 +157,7 @@ void frmAdm::refuse(records::PasswordCheck check) {
         closeToTheMainWindow();
         break;
     case records::PasswordCheck::CaseDiffers:
+    case records::PasswordCheck::RefusedByServer:
         close();
         records::sendHomeShiftEndOnceGone(this);
         break;

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QWidget>
+#include <chrono>
+#include <memory>
 
 class DataGrid;
 class QGroupBox;
@@ -9,10 +11,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 
 namespace store {
 class DataControl;
-}
+class ExaminerSession;
+} // namespace store
 namespace records {
 enum class PasswordCheck;
 }
@@ -23,10 +27,15 @@ enum class PasswordCheck;
 // the audit trail, which the stage opens in a window of its own. A wrong password
 // closes the window with a warning. The main window stays enabled meanwhile; the Close
 // buttons and a blank password give it back enabled even when another window had disabled it.
+//
+// On a training room's server the server checks the password: Ok signs in as the examiner's
+// role with it, on a connection of the window's own, and the records stage reads and writes
+// through that connection. The seat itself never reads the passwords.
 class frmAdm : public QWidget {
     Q_OBJECT
 public:
     frmAdm();
+    ~frmAdm() override;
 
     // Password stage.
     QGroupBox* Frame1;
@@ -86,4 +95,15 @@ private:
     void closeToTheMainWindow();
     void deleteRows(DataGrid* grid, const QList<int>& rows);
     void reportStoreFailure(DataGrid* grid);
+
+    // On a server (frmAdmExaminer.cpp).
+    bool lookUpExaminer();
+    void signInAsExaminer();
+    void awaitSignIn(std::chrono::milliseconds bound);
+    void showSigningIn(bool signingIn);
+    void openRecordsAsExaminer();
+
+    QString examinerRole; // as the server names it; empty until it did
+    std::unique_ptr<store::ExaminerSession> examiner;
+    QTimer* signInWait; // looks again while the server has not answered the sign-in
 };

@@ -93,7 +93,13 @@ bool DataControl::throughOutbox(const QString& table) const {
 }
 
 std::shared_ptr<Access> DataControl::serverAccess() const {
-    return server()->access();
+    return ownAccess ? ownAccess : server()->access();
+}
+
+void DataControl::useServerAccess(std::shared_ptr<Access> access) {
+    ownAccess = std::move(access);
+    // The record set is bound afresh, to the new access.
+    *recordset = RecordSet();
 }
 
 RecordSet* DataControl::Recordset() {

@@ -51,6 +51,10 @@ public:
     // Whether the last failure (or the record set's) was a server that could not be reached
     // or did not answer in time.
     bool unreachable() const;
+    // On a server, the statements of this control go through access from now on, in place of
+    // the seat's (the admin window's own connection as the examiner); nullptr goes back to the
+    // seat's. The next Refresh reads through it.
+    void useServerAccess(std::shared_ptr<Access> access);
     // Whether rows added through the record set go to the seat's outbox (a server's result or
     // usage table): they are then kept on the seat at once, and need no refresh.
     bool addsThroughOutbox() const;
@@ -80,6 +84,7 @@ private:
     QString refreshedTable;
     QString gridPath;                     // the file the grid's connection has open
     std::unique_ptr<RecordSet> recordset; // never null: at EOF until refreshed
+    std::shared_ptr<Access> ownAccess;    // on a server, in place of the seat's
     GridModel* gridModel = nullptr;
 };
 

@@ -250,6 +250,12 @@ GridModel::Deletion GridModel::deleteRows(const QList<int>& given, bool keepOne)
         }
         keys << rows.at(row).key;
     }
+    // Every row of the table, all read: refused before any statement, which a role that keeps
+    // the last row by having no right to delete it would refuse less clearly.
+    if (keepOne && atEnd && doomed.size() >= rows.size()) {
+        fail(QStringLiteral("the last row of %1 is kept").arg(table));
+        return Deletion::LastRowKept;
+    }
     bool emptied = false;
     const Outcome outcome = statements::remove(*access, table, keys, keepOne, &emptied);
     if (!outcome.ok) {

@@ -130,7 +130,11 @@ bool buildDatabase(const QString& path, const QString& adminPassword, QString* e
 const QList<TableSchema>& schema() {
     static const QList<TableSchema> tables = {
         // Registration adds agents; the admin window deletes them.
-        {QStringLiteral("tblNew"), {QStringLiteral("Name")}, false, {true, true, {}}, {}},
+        {QStringLiteral("tblNew"),
+         {QStringLiteral("Name")},
+         false,
+         {true, true, true, true, {}},
+         {}},
         // A result is added by the main window; the admin window deletes results and edits
         // their Date. Its measures came later.
         {kResultTable,
@@ -138,20 +142,23 @@ const QList<TableSchema>& schema() {
           QStringLiteral("Test"), QStringLiteral("Errors"), QStringLiteral("Accuracy"),
           QStringLiteral("Keystroke"), kMillisecondsColumn, kNetKeystrokesColumn},
          true,
-         {true, true, {QStringLiteral("Date")}},
+         {true, true, true, true, {QStringLiteral("Date")}},
          {kMillisecondsColumn, kNetKeystrokesColumn}},
-        // The usage row is added at Exit; no window changes it.
+        // The usage row is added at Exit; no window changes it, and the admin window does not
+        // show it.
         {QStringLiteral("tblSystem"),
          {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Elapsed"),
           QStringLiteral("LastAgent")},
          true,
-         {true, false, {}},
+         {true, true, false, false, {}},
          {}},
-        // The admin window edits and deletes passwords (never the last one); none is added.
+        // The admin window edits the password. On a server the table holds that one row, which
+        // no role deletes (the file's window deletes any row but the last). A seat never
+        // reads it.
         {QStringLiteral("tblAdm"),
          {QStringLiteral("Password")},
          false,
-         {false, true, {QStringLiteral("Password")}},
+         {false, false, true, false, {QStringLiteral("Password")}},
          {}},
     };
     return tables;

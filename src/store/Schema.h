@@ -8,11 +8,14 @@
 
 namespace store {
 
-// What a workstation does to a table besides reading it: the rights a server grants it.
-struct SeatRights {
-    bool adds = false;    // registration, a result, the usage row at Exit
-    bool deletes = false; // the admin window's grids
-    QStringList edits;    // the columns the admin window's grids edit in place
+// What a server grants its two roles on a table. A seat adds and reads, and never changes or
+// removes a row; the examiner does what the admin window does, and adds nothing.
+struct ServerRights {
+    bool seatReads = true;        // the sign-in list, the windows' grids, the reports
+    bool seatAdds = false;        // registration, a result, the usage row at Exit
+    bool examinerReads = false;   // the admin window's grids
+    bool examinerDeletes = false; // Del in those grids
+    QStringList examinerEdits;    // the columns those grids edit in place
 };
 
 // The one description of the database, for the file and the server alike: each table's key
@@ -27,7 +30,7 @@ struct TableSchema {
     QString name;
     QStringList columns; // named columns after ID, the later ones included
     bool throughOutbox = false;
-    SeatRights seat;
+    ServerRights rights;
     QStringList laterColumns; // the last of columns, which an older file may lack
 };
 const QList<TableSchema>& schema();

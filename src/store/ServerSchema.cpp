@@ -3,6 +3,7 @@
 #include "store/Schema.h"
 #include "store/Server.h"
 #include "store/ServerAudit.h"
+#include "store/ServerRoles.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,26 +20,45 @@ bool run(QSqlQuery& query, const QString& sql, QString* error) {
     return query.exec(sql) || fail(error, serverErrorText(query.lastError()));
 }
 
-QString columnList(const QStringList& columns) {
-    QStringList quoted;
-    for (const QString& column : columns)
-        quoted << quotedIdentifier(column);
-    return quoted.join(QStringLiteral(", "));
+QString currentDatabase(QSqlQuery& query, QString* error) {
+    if (query.exec(QStringLiteral("SELECT current_database()")) && query.next())
+        return query.value(0).toString();
+    *error = serverErrorText(query.lastError());
+    return {};
 }
 
-bool fillServer(const QSqlDatabase& db, const QString& adminPassword, QString* error) {
+// The roles first, since the trigger that the admin row fires gives the examiner's role its
+// password; the GRANTs last, on the tables made.
+bool fillServer(const QSqlDatabase& db, const QString& adminPassword, const ServerRoles& roles,
+                ServerMade* made, QString* error) {
     QSqlQuery query(db);
+    bool seatStands = false;
+    const QString database = currentDatabase(query, error);
+    if (database.isEmpty() || !rolesCanBeMade(query, roles, &seatStands, error))
+        return false;
+    made->seatRoleMade = !seatStands;
     for (const TableSchema& table : schema()) {
         if (!run(query, createTableSql(table, Engine::Server), error))
             return false;
     }
     if (!createServerAudit(db, error))
         return false;
+    for (const QString& statement : roleStatements(roles, seatStands)) {
+        if (!run(query, statement, error))
+            return false;
+    }
     if (!query.prepare(QStringLiteral("INSERT INTO public.\"tblAdm\" (\"Password\") VALUES (?)")))
         return fail(error, serverErrorText(query.lastError()));
     // Every value of the database is text, an empty password included.
     query.addBindValue(adminPassword.isNull() ? QStringLiteral("") : adminPassword);
-    return query.exec() || fail(error, serverErrorText(query.lastError()));
+    if (!query.exec())
+        return fail(error, serverErrorText(query.lastError()));
+    for (const QString& statement :
+         seatGrants(database, roles.seat) + examinerGrants(database, roles.examiner)) {
+        if (!run(query, statement, error))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -68,7 +88,8 @@ std::optional<QStringList> existingServerTables(const QSqlDatabase& db, QString*
     return standing;
 }
 
-bool createServerTables(const QSqlDatabase& db, const QString& adminPassword, QString* error) {
+bool createServerTables(const QSqlDatabase& db, const QString& adminPassword, QString* error,
+                        const ServerRoles& roles, ServerMade* made) {
     const std::optional<QStringList> standing = existingServerTables(db, error);
     if (!standing)
         return false;
@@ -80,36 +101,19 @@ bool createServerTables(const QSqlDatabase& db, const QString& adminPassword, QS
         return fail(error, serverErrorText(connection.lastError()));
     // A second tool creating the same tables meanwhile makes one of the two fail here, and its
     // transaction leaves nothing behind.
-    if (!fillServer(db, adminPassword, error)) {
+    ServerMade done;
+    if (!fillServer(db, adminPassword, roles, &done, error)) {
         connection.rollback();
         return false;
     }
-    if (connection.commit())
+    if (connection.commit()) {
+        if (made)
+            *made = done;
         return true;
+    }
     *error = serverErrorText(connection.lastError());
     connection.rollback();
     return false;
-}
-
-QStringList seatGrants(const QString& database, const QString& role) {
-    const QString grantee = quotedIdentifier(role);
-    QStringList statements{QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2;")
-                               .arg(quotedIdentifier(database), grantee),
-                           QStringLiteral("GRANT USAGE ON SCHEMA public TO %1;").arg(grantee)};
-    for (const TableSchema& table : schema()) {
-        QStringList rights{QStringLiteral("SELECT")};
-        if (table.seat.adds)
-            rights << QStringLiteral("INSERT (%1)")
-                          .arg(columnList(namedColumns(table, Engine::Server)));
-        if (!table.seat.edits.isEmpty())
-            rights << QStringLiteral("UPDATE (%1)").arg(columnList(table.seat.edits));
-        if (table.seat.deletes)
-            rights << QStringLiteral("DELETE");
-        statements << QStringLiteral("GRANT %1 ON TABLE public.%2 TO %3;")
-                          .arg(rights.join(QStringLiteral(", ")), quotedIdentifier(table.name),
-                               grantee);
-    }
-    return statements;
 }
 
 } // namespace store

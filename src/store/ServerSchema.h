@@ -11,20 +11,35 @@ namespace store {
 inline const QString kSeatRole = QStringLiteral("quil_seat");
 inline const QString kExaminerRole = QStringLiteral("quil_examiner");
 
+// The two roles of a training room's database. The seats sign in as the seat's role, which adds
+// and reads; the admin window signs in as the examiner's, with the admin password, and does
+// what that window does. Roles belong to the whole server, not to one database: each room on
+// a server needs an examiner's role of its own, since its password is that room's admin
+// password. Names are plain lower-case SQL names (letters, digits, _), as psql and
+// pg_hba.conf take them unquoted.
+struct ServerRoles {
+    QString seat = kSeatRole;
+    QString examiner = kExaminerRole;
+};
+
+// What createServerTables did besides the tables.
+struct ServerMade {
+    bool seatRoleMade = false; // false: it stood already, and keeps its password
+};
+
 // The four tables that already stand in the server database's schema public (a table, a
 // view or any other relation of that name); nullopt with *error when it cannot be asked.
 std::optional<QStringList> existingServerTables(const QSqlDatabase& db, QString* error);
 
-// Creates the four tables in the schema public of the open server connection, and one tblAdm
-// row holding adminPassword, in one transaction: on failure nothing is left, false is
-// returned and *error holds the engine's reason. Refused when any of the tables stands.
-bool createServerTables(const QSqlDatabase& db, const QString& adminPassword, QString* error);
-
-// The statements that let role do on the database what a workstation does, and nothing more:
-// connect, read the four tables, and add, edit and delete as the windows do (each table's
-// SeatRights). Column by column where the windows touch only some: a seat never writes a
-// key, and edits only the columns the admin window edits.
-QStringList seatGrants(const QString& database, const QString& role = kSeatRole);
+// Makes a training room's database on the open server connection, in one transaction: the
+// seat's role when it does not stand yet (with no password: the administrator gives it one)
+// and the examiner's role, which must not stand yet; the four tables in the schema public; the
+// one tblAdm row holding adminPassword, which the server keeps as the examiner's password from
+// then on (ServerRoles.h); and the two roles' GRANTs. On failure nothing is left, false is
+// returned and *error says why. Refused when any of the tables stands, when the connection's
+// user may not make roles, or when the roles named cannot be used.
+bool createServerTables(const QSqlDatabase& db, const QString& adminPassword, QString* error,
+                        const ServerRoles& roles = {}, ServerMade* made = nullptr);
 
 // name as a double-quoted SQL identifier.
 QString quotedIdentifier(const QString& name);

@@ -35,6 +35,8 @@ public:
         return std::chrono::milliseconds(waitMs->load());
     }
     void setAnswerWait(std::chrono::milliseconds wait) { waitMs->store(int(wait.count())); }
+    // That wait as connections of the windows' own share it (ExaminerSession).
+    std::shared_ptr<const std::atomic<int>> answerBound() const { return waitMs; }
 
     // Asks the server whether it answers, waiting at most bound; the connection it opens is
     // the one the windows go on with.

@@ -39,6 +39,7 @@ struct ServerThread::State {
     std::condition_variable changed;
     std::deque<std::shared_ptr<Ticket>> queue;
     std::shared_ptr<Ticket> late; // the job that ran out of time, while it runs
+    bool running = false;
     bool ending = false;
     bool ended = false;
 
@@ -118,6 +119,11 @@ bool ServerThread::taken(const std::shared_ptr<Ticket>& ticket) const {
     return ticket->taken;
 }
 
+bool ServerThread::idle() const {
+    std::lock_guard lock(state->mutex);
+    return state->queue.empty() && !state->running;
+}
+
 void ServerThread::State::loop() {
     for (;;) {
         std::shared_ptr<Ticket> ticket;
@@ -129,6 +135,7 @@ void ServerThread::State::loop() {
             ticket = queue.front();
             queue.pop_front();
             ticket->taken = true;
+            running = true;
         }
         const Outcome outcome = runHere(*ticket);
         if (ticket->told)
@@ -136,6 +143,7 @@ void ServerThread::State::loop() {
         std::lock_guard lock(mutex);
         ticket->outcome = outcome;
         ticket->done = true;
+        running = false;
         if (late == ticket)
             late.reset();
         changed.notify_all();

@@ -46,6 +46,8 @@ public:
                                  std::function<void(const Outcome&)> done = {});
     // Whether the thread has taken up the job (it may still be under way).
     bool taken(const std::shared_ptr<Ticket>& ticket) const;
+    // Whether no job runs or waits: the thread then ends at once when asked.
+    bool idle() const;
     // Waits up to bound for the job to be done; its outcome then, else nullopt.
     std::optional<Outcome> wait(const std::shared_ptr<Ticket>& ticket,
                                 std::chrono::milliseconds bound);

@@ -26,6 +26,10 @@ bool toldJustNow() {
 } // namespace
 
 void tellServerUnreachable(const store::DataControl& control) {
+    tellServerUnreachable(control.where(), control.error());
+}
+
+void tellServerUnreachable(const QString& where, const QString& error) {
     static bool open = false;
     if (open || toldJustNow())
         return;
@@ -34,7 +38,7 @@ void tellServerUnreachable(const store::DataControl& control) {
                QStringLiteral("The database server could not be reached, so this step was not "
                               "done. Try again in a moment; if it goes on, tell the room's "
                               "administrator.\n\nServer: %1\nError: %2")
-                   .arg(control.where(), control.error()),
+                   .arg(where, error),
                kTitle);
     open = false;
     lastTold().start();

@@ -1,6 +1,7 @@
 // The admin window: the password check, the records stage with its grids, deleting and
 // editing rows, and the ways out.
 #include "Fill.h"
+#include "Grids.h"
 #include "core/IdleSelector.h"
 
 #include "app/frmEntry.h"
@@ -34,27 +35,8 @@ namespace {
 
 const QString kWarning = QStringLiteral("Incorrect Admin Password");
 
-// Clicks the record selectors of rows first to last (Shift-click for the last), through the
-// window system, so that the grid sees the Shift key held.
-void selectRows(DataGrid* grid, int first, int last) {
-    QHeaderView* selectors = grid->verticalHeader();
-    const auto at = [selectors](int row) {
-        const QPoint middle(selectors->width() / 2, selectors->sectionViewportPosition(row) +
-                                                        selectors->sectionSize(row) / 2);
-        return selectors->viewport()->mapTo(selectors->window(), middle);
-    };
-    QWindow* window = selectors->window()->windowHandle();
-    QTest::mouseClick(window, Qt::LeftButton, {}, at(first));
-    if (last != first)
-        QTest::mouseClick(window, Qt::LeftButton, Qt::ShiftModifier, at(last));
-}
-
-// The accepted password gives the window a new fixed size, which the offscreen platform cannot
-// pass on to a window system.
-void expectNewFixedSize() {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
-}
+using recordstest::expectNewFixedSize;
+using recordstest::selectRows;
 
 QStringList column(const QString& databasePath, const QString& table, int field) {
     QStringList values;
@@ -177,20 +159,25 @@ void AdminTest::passwordCheck_data() {
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<bool>("keysSent"); // Home, Shift+End to the next window
     QTest::addColumn<bool>("enablesMain");
+    // A server refuses a wrong password as the file refuses one in other letter case; its
+    // tblAdm holds one row.
+    const bool server = quiltest::onServer();
     QTest::newRow("the stored password")
         << QStringList{"admin"} << "admin" << true << false << false;
-    QTest::newRow("a wrong password") << QStringList{"admin"} << "nimda" << false << false << false;
+    QTest::newRow("a wrong password")
+        << QStringList{"admin"} << "nimda" << false << server << false;
     QTest::newRow("nothing typed") << QStringList{"admin"} << "" << false << false << true;
     QTest::newRow("the stored password in other letter case")
         << QStringList{"admin"} << "ADMIN" << false << true << false;
     QTest::newRow("a stored password with a quote inside")
         << QStringList{"pa'ss"} << "pa'ss" << true << false << false;
     QTest::newRow("a quote that is not stored")
-        << QStringList{"admin"} << "ad'min" << false << false << false;
+        << QStringList{"admin"} << "ad'min" << false << server << false;
     QTest::newRow("an SQL fragment")
-        << QStringList{"admin"} << "' OR '1'='1" << false << false << false;
-    QTest::newRow("the second row, the first differing only in case")
-        << QStringList{"Secret", "secret"} << "secret" << true << false << false;
+        << QStringList{"admin"} << "' OR '1'='1" << false << server << false;
+    if (!server)
+        QTest::newRow("the second row, the first differing only in case")
+            << QStringList{"Secret", "secret"} << "secret" << true << false << false;
 }
 
 void AdminTest::passwordCheck() {
@@ -240,6 +227,8 @@ void AdminTest::passwordCheck() {
 }
 
 void AdminTest::unreadablePasswordTableRefusesEveryPassword() {
+    if (quiltest::onServer())
+        QSKIP("a server checks the password itself; tst_adminserver shows its refusals");
     seams->createDatabase();
     loadMain();
     quiltest::execute(seams->databasePath(), QStringLiteral("DROP TABLE tblAdm"));
@@ -334,7 +323,9 @@ void AdminTest::editingACellStoresItWhenTheRowIsLeft_data() {
         << 1 << 1 << "tblRem" << true << true << "12/31/2026";
     QTest::newRow("results: Time is locked")
         << 1 << 2 << "tblRem" << false << false << "1:00:00 PM";
-    QTest::newRow("passwords: Password") << 3 << 1 << "tblAdm" << false << false << "12/31/2026";
+    // A server's tblAdm holds one row, which the window's closing leaves.
+    const bool oneRow = quiltest::onServer();
+    QTest::newRow("passwords: Password") << 3 << 1 << "tblAdm" << oneRow << oneRow << "12/31/2026";
 }
 
 void AdminTest::editingACellStoresItWhenTheRowIsLeft() {
@@ -346,8 +337,10 @@ void AdminTest::editingACellStoresItWhenTheRowIsLeft() {
     QFETCH(QString, stored);
     seams->createDatabase();
     recordstest::fillResults(seams->databasePath(), 2);
-    quiltest::execute(seams->databasePath(),
-                      QStringLiteral("INSERT INTO tblAdm (Password) VALUES ('spare')"));
+    // A server's tblAdm holds one row: there the edit changes the admin password itself.
+    if (!quiltest::onServer())
+        quiltest::execute(seams->databasePath(),
+                          QStringLiteral("INSERT INTO tblAdm (Password) VALUES ('spare')"));
     frmAdm* adm = openRecordsStage();
     QTest::mouseClick(adm->Option2, Qt::LeftButton);
     DataGrid* edited = grid == 1 ? adm->DataGrid1 : adm->DataGrid3;
@@ -468,6 +461,9 @@ void AdminTest::deletingPasswordRowsKeepsTheLastOne_data() {
     QTest::addColumn<int>("selected"); // rows from the newest
     QTest::addColumn<QStringList>("left");
     QTest::newRow("the only row") << QStringList{"s3cret"} << 1 << QStringList{"s3cret"};
+    // A server's tblAdm holds one row.
+    if (quiltest::onServer())
+        return;
     QTest::newRow("both of two") << QStringList{"s3cret", "spare"} << 2
                                  << QStringList{"s3cret", "spare"};
     QTest::newRow("one of two") << QStringList{"s3cret", "spare"} << 1 << QStringList{"s3cret"};

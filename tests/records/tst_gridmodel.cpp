@@ -7,6 +7,7 @@
 #include "store/GridModel.h"
 #include "support/Rows.h"
 #include "support/Seams.h"
+#include "support/TestStore.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -145,32 +146,48 @@ void GridModelTest::refreshShowsRowsStoredMeanwhile() {
 }
 
 void GridModelTest::keepingOneRow_data() {
-    QTest::addColumn<QStringList>("passwords");
+    QTest::addColumn<QStringList>("passwords"); // after the first
     QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<bool>("lastGoneMeanwhile"); // deleted elsewhere after the grid read it
     QTest::addColumn<store::GridModel::Deletion>("outcome");
     QTest::addColumn<int>("left");
-    QTest::newRow("the only row") << QStringList{} << QList<int>{0}
+    QTest::newRow("the only row") << QStringList{} << QList<int>{0} << false
                                   << store::GridModel::Deletion::LastRowKept << 1;
-    QTest::newRow("every row at once")
-        << QStringList{"spare"} << QList<int>{0, 1} << store::GridModel::Deletion::LastRowKept << 2;
-    QTest::newRow("one of two") << QStringList{"spare"} << QList<int>{0}
+    QTest::newRow("every row at once") << QStringList{"spare"} << QList<int>{0, 1} << false
+                                       << store::GridModel::Deletion::LastRowKept << 2;
+    QTest::newRow("one of two") << QStringList{"spare"} << QList<int>{0} << false
                                 << store::GridModel::Deletion::Deleted << 1;
+    QTest::newRow("one of two, the other deleted meanwhile")
+        << QStringList{"spare"} << QList<int>{0} << true << store::GridModel::Deletion::LastRowKept
+        << 1;
 }
 
+// A server's tblAdm holds one row: there the agents' table shows the same.
 void GridModelTest::keepingOneRow() {
     QFETCH(QStringList, passwords);
     QFETCH(QList<int>, rows);
+    QFETCH(bool, lastGoneMeanwhile);
     QFETCH(store::GridModel::Deletion, outcome);
     QFETCH(int, left);
+    const bool server = quiltest::onServer();
+    const QString table = server ? QStringLiteral("tblNew") : QStringLiteral("tblAdm");
+    const QString column = server ? QStringLiteral("Name") : QStringLiteral("Password");
+    if (server)
+        passwords.prepend(QStringLiteral("admin"));
     for (const QString& password : passwords)
         quiltest::execute(
             seams->databasePath(),
-            QStringLiteral("INSERT INTO tblAdm (Password) VALUES ('%1')").arg(password));
-    auto admin = grid(seams->folder(), QStringLiteral("tblAdm"), Qt::AscendingOrder);
+            QStringLiteral("INSERT INTO %1 (%2) VALUES ('%3')").arg(table, column, password));
+    auto admin = grid(seams->folder(), table, Qt::AscendingOrder);
     store::GridModel* model = admin->model();
+    if (lastGoneMeanwhile)
+        quiltest::execute(
+            seams->databasePath(),
+            QStringLiteral("DELETE FROM %1 WHERE %2 = '%3'").arg(table, column, passwords.last()));
     QCOMPARE(model->deleteRows(rows, true), outcome);
-    QCOMPARE(quiltest::rows(seams->databasePath(), QStringLiteral("tblAdm")).size(), left);
-    QCOMPARE(model->rowCount(), left);
+    QCOMPARE(quiltest::rows(seams->databasePath(), table).size(), left);
+    // A refused deletion leaves the grid as it was read.
+    QCOMPARE(model->rowCount(), lastGoneMeanwhile ? 2 : left);
 }
 
 QTEST_MAIN(GridModelTest)

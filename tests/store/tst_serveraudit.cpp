@@ -26,17 +26,10 @@ const QString kTrail = QStringLiteral(
     "SELECT \"At\", \"Who\", \"TableName\", \"Action\", \"Before\", \"After\" FROM \"tblAudit\" "
     "ORDER BY \"ID\"");
 
-// What the admin window needs, as the examiner's role is given it.
-QStringList examinerGrants(const QString& database) {
-    const QString role = store::quotedIdentifier(store::kExaminerRole);
-    return QStringList{QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(database, role),
-                       QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(role),
-                       QStringLiteral("GRANT SELECT, DELETE, UPDATE (\"Date\") ON \"tblRem\" TO %1")
-                           .arg(role),
-                       QStringLiteral("GRANT SELECT, DELETE ON \"tblNew\" TO %1").arg(role),
-                       QStringLiteral("GRANT SELECT, UPDATE (\"Password\") ON \"tblAdm\" TO %1")
-                           .arg(role)} +
-           store::auditGrants();
+// Roles belong to the whole server: each test database has an examiner's role of its own,
+// whose password is that database's admin password.
+QString examinerFor(const QString& database) {
+    return store::kExaminerRole + QLatin1Char('_') + database;
 }
 
 // The URI with the connection's application name.
@@ -76,9 +69,7 @@ void ServerAuditTest::initTestCase() {
     QVERIFY2(server->isUp(), qPrintable(server->error()));
     QString error;
     QVERIFY2(server->exec({QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
-                               .arg(store::kSeatRole, kRolePassword),
-                           QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
-                               .arg(store::kExaminerRole, kRolePassword)},
+                               .arg(store::kSeatRole, kRolePassword)},
                           &error),
              qPrintable(error));
 }
@@ -88,6 +79,8 @@ void ServerAuditTest::cleanupTestCase() {
 }
 
 QString ServerAuditTest::roleUri(const QString& database, const QString& role) const {
+    if (role == store::kExaminerRole)
+        return server->uri(database, examinerFor(database), kAdminPassword);
     return server->uri(database, role, kRolePassword);
 }
 
@@ -102,13 +95,14 @@ QString ServerAuditTest::preparedDatabase() {
         const QString name = QStringLiteral("audit-tables");
         const bool made =
             uri && store::openServer(name, *uri, &error) &&
-            store::createServerTables(QSqlDatabase::database(name, false), kAdminPassword, &error);
+            store::createServerTables(QSqlDatabase::database(name, false), kAdminPassword, &error,
+                                      store::ServerRoles{store::kSeatRole, examinerFor(database)});
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
         if (!made)
             qFatal("%s", qPrintable(error));
     }
-    QStringList statements = store::seatGrants(database) + examinerGrants(database);
+    QStringList statements;
     statements << QStringLiteral(
                       "INSERT INTO \"tblRem\" (\"Date\", \"Time\", \"Name\", \"Test\", \"Errors\", "
                       "\"Accuracy\", \"Keystroke\", \"RowId\") VALUES ('12/10/2026', '1:52:44 "
@@ -140,7 +134,7 @@ void ServerAuditTest::changesByTheExaminerLeaveTheirRows() {
 
     const QList<QStringList> trail = examiner.rows(kTrail);
     QVERIFY2(examiner.error().isEmpty(), qPrintable(examiner.error()));
-    const QString who = QStringLiteral("%1 (hand-made)").arg(store::kExaminerRole);
+    const QString who = QStringLiteral("%1 (hand-made)").arg(examinerFor(database));
     const QList<QStringList> expected{
         {QStringLiteral("quil_admin (no application name)"), "tblAdm", "INSERT", QString(),
          R"j({"ID":1,"Password":"(set)"})j"},
@@ -181,12 +175,13 @@ void ServerAuditTest::changesByTheExaminerLeaveTheirRows() {
 void ServerAuditTest::aRoleActedAsIsNamed() {
     const QString database = preparedDatabase();
     ServerConnection owner(named(server->uri(database), QStringLiteral("psql")));
-    QVERIFY2(owner.exec(QStringLiteral("SET ROLE %1").arg(store::kExaminerRole)) &&
+    QVERIFY2(owner.exec(QStringLiteral("SET ROLE %1").arg(examinerFor(database))) &&
                  owner.exec(QStringLiteral("DELETE FROM \"tblRem\" WHERE \"ID\" = 1")),
              qPrintable(owner.error()));
-    QCOMPARE(owner.rows(QStringLiteral("SELECT \"Who\" FROM \"tblAudit\" WHERE \"Action\" = "
-                                       "'DELETE'")),
-             QList<QStringList>{{QStringLiteral("quil_admin as quil_examiner (psql)")}});
+    QCOMPARE(
+        owner.rows(QStringLiteral("SELECT \"Who\" FROM \"tblAudit\" WHERE \"Action\" = "
+                                  "'DELETE'")),
+        QList<QStringList>{{QStringLiteral("quil_admin as %1 (psql)").arg(examinerFor(database))}});
 }
 
 void ServerAuditTest::rolesCannotWriteTheTrail_data() {

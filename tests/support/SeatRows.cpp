@@ -27,12 +27,16 @@ bool addNumberedResult(store::DataControl& results, const QString& tag, int k) {
     return rows->Update();
 }
 
+store::ServerRoles testRoles(const QString& database) {
+    return {store::kSeatRole, store::kExaminerRole + QLatin1Char('_') + database};
+}
+
 bool makeSeatTables(const QString& uri, const QString& adminPassword, QString* error) {
     const std::optional<store::ServerUri> server = store::parseServerUri(uri, error);
     const QString name = QStringLiteral("seat-tables");
-    const bool made =
-        server && store::openServer(name, *server, error) &&
-        store::createServerTables(QSqlDatabase::database(name, false), adminPassword, error);
+    const bool made = server && store::openServer(name, *server, error) &&
+                      store::createServerTables(QSqlDatabase::database(name, false), adminPassword,
+                                                error, testRoles(server->databaseName));
     QSqlDatabase::database(name, false).close();
     QSqlDatabase::removeDatabase(name);
     return made;

@@ -7,6 +7,7 @@
 #include "store/ServerSchema.h"
 #include "store/ServerStore.h"
 #include "support/PgServer.h"
+#include "support/SeatRows.h"
 #include "support/ServerConnection.h"
 
 #include <QCoreApplication>
@@ -62,21 +63,36 @@ bool prepare(QString* error) {
     return s.made;
 }
 
-// The four tables made afresh by the schema code of quil-dbinit, whatever the case before
-// dropped or changed; the admin password in tblAdm.
+// What the case before made, its examiner's role included, which only a new database's tables
+// may make.
+QStringList dropStatements(const store::ServerRoles& roles) {
+    return {QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE").arg(quotedTables()),
+            QStringLiteral("DROP FUNCTION IF EXISTS public.quil_examiner_password(), "
+                           "public.quil_examiner_role()"),
+            QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') "
+                           "THEN DROP OWNED BY %1; DROP ROLE %1; END IF; END $$")
+                .arg(roles.examiner)};
+}
+
+// The four tables and the roles made afresh by the schema code of quil-dbinit, whatever the
+// case before dropped or changed; the admin password in tblAdm.
 bool makeTables(const QString& uri, const QString& adminPassword, QString* error) {
     const QString name = QStringLiteral("quiltest-tables");
     const std::optional<store::ServerUri> server = store::parseServerUri(uri, error);
     if (!server || !store::openServer(name, *server, error))
         return false;
-    bool made = false;
+    const store::ServerRoles roles = testRoles(server->databaseName);
+    bool made = true;
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         QSqlQuery query(db);
-        made = query.exec(QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE").arg(quotedTables()));
-        if (!made)
-            *error = store::serverErrorText(query.lastError());
-        made = made && store::createServerTables(db, adminPassword, error);
+        for (const QString& statement : dropStatements(roles)) {
+            if (made && !query.exec(statement)) {
+                *error = store::serverErrorText(query.lastError());
+                made = false;
+            }
+        }
+        made = made && store::createServerTables(db, adminPassword, error, roles);
         // The tests add rows of other seats as the file's tests do, without a row id.
         for (const char* table : {"tblRem", "tblSystem"}) {
             if (made && !query.exec(QStringLiteral("ALTER TABLE \"%1\" ALTER COLUMN \"RowId\" "

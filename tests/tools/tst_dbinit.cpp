@@ -544,6 +544,8 @@ void DbInitTest::badArguments_data() {
         << QStringList{"@", "--group", "no-such-group-here", "--admin-password", "password"}
         << "no group named \"no-such-group-here\"";
     QTest::newRow("group without value") << QStringList{"@", "--group"} << "group";
+    QTest::newRow("a role without a server")
+        << QStringList{"@", "--examiner-role", "room_examiner"} << "give --server too";
     QTest::newRow("upgrade with a password")
         << QStringList{"@", "--upgrade", "--admin-password", "password"} << "FOLDER alone";
 }

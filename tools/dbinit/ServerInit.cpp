@@ -2,6 +2,7 @@
 
 #include "dbinit/ServerNeeds.h"
 #include "store/Server.h"
+#include "store/ServerRoles.h"
 #include "store/ServerSchema.h"
 
 #include <QSqlDatabase>
@@ -23,26 +24,50 @@ std::optional<QString> currentDatabase(const QSqlDatabase& db, QString* error) {
     return query.value(0).toString();
 }
 
+QStringList commented(const QStringList& statements) {
+    QStringList lines;
+    for (const QString& statement : statements)
+        lines << QStringLiteral("--   ") + statement;
+    return lines;
+}
+
+QString seatRoleLine(const store::ServerRoles& roles, const store::ServerMade& made) {
+    return made.seatRoleMade
+               ? QStringLiteral("-- It was made now, without a password: give it one before the "
+                                "seats start (psql: \\password %1).")
+                     .arg(roles.seat)
+               : QStringLiteral("-- It stood already, and keeps its password.");
+}
+
 QString scriptText(const QString& shown, const QString& database, const QString& adminPassword,
-                   bool passwordGenerated) {
+                   bool passwordGenerated, const store::ServerRoles& roles,
+                   const store::ServerMade& made) {
     QStringList lines{QStringLiteral("-- Created the four tables of Quil's Data Entry on ") +
                       shown};
     if (passwordGenerated)
         lines << QStringLiteral("-- Admin password: ") + adminPassword;
     lines << QStringLiteral("--")
-          << QStringLiteral("-- The workstations' role: every seat signs in as %1, which may do "
-                            "what the program")
-                 .arg(store::kSeatRole)
-          << QStringLiteral("-- does and nothing more. Make it once, with a password of its own, "
-                            "then grant:")
-          << QStringLiteral("--   CREATE ROLE %1 LOGIN PASSWORD '...';").arg(store::kSeatRole)
-          << store::seatGrants(database);
-    lines << serverNeeds(database);
+          << QStringLiteral("-- The seats sign in as %1: they read the agents, the results and "
+                            "the usage")
+                 .arg(roles.seat)
+          << QStringLiteral("-- records and add to them; they change and remove nothing, and "
+                            "never read the")
+          << QStringLiteral("-- admin password.") << seatRoleLine(roles, made)
+          << QStringLiteral("-- The admin window signs in as %1, whose password is the admin "
+                            "password;")
+                 .arg(roles.examiner)
+          << QStringLiteral("-- it deletes results and agents and edits a result's Date there. "
+                            "Changing the")
+          << QStringLiteral("-- admin password in that window changes the role's password.")
+          << QStringLiteral("-- The GRANTs given:")
+          << commented(store::seatGrants(database, roles.seat))
+          << commented(store::examinerGrants(database, roles.examiner));
+    lines << serverNeeds(database, roles);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 bool create(const store::ServerUri& server, const QString& adminPassword, bool passwordGenerated,
-            QString* script, QString* error) {
+            const store::ServerRoles& roles, QString* script, QString* error) {
     const QString shown = store::displayText(server);
     QString reason;
     if (!store::openServer(kConnection, server, &reason)) {
@@ -51,11 +76,12 @@ bool create(const store::ServerUri& server, const QString& adminPassword, bool p
     }
     const QSqlDatabase db = QSqlDatabase::database(kConnection, false);
     const std::optional<QString> database = currentDatabase(db, &reason);
-    if (!database || !store::createServerTables(db, adminPassword, &reason)) {
+    store::ServerMade made;
+    if (!database || !store::createServerTables(db, adminPassword, &reason, roles, &made)) {
         *error = QStringLiteral("%1: %2").arg(shown, reason);
         return false;
     }
-    *script = scriptText(shown, *database, adminPassword, passwordGenerated);
+    *script = scriptText(shown, *database, adminPassword, passwordGenerated, roles, made);
     return true;
 }
 
@@ -80,8 +106,9 @@ std::optional<store::ServerUri> serverFromArgument(const QString& text, QString*
 }
 
 bool createOnServer(const store::ServerUri& server, const QString& adminPassword,
-                    bool passwordGenerated, QString* script, QString* error) {
-    const bool created = create(server, adminPassword, passwordGenerated, script, error);
+                    bool passwordGenerated, const store::ServerRoles& roles, QString* script,
+                    QString* error) {
+    const bool created = create(server, adminPassword, passwordGenerated, roles, script, error);
     QSqlDatabase::database(kConnection, false).close();
     QSqlDatabase::removeDatabase(kConnection);
     return created;

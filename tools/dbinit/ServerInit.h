@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ServerUri.h"
+#include "store/ServerSchema.h"
 
 #include <QString>
 #include <optional>
@@ -12,12 +13,13 @@ namespace dbinit {
 // from ~/.pgpass or the file PGPASSFILE names.
 std::optional<store::ServerUri> serverFromArgument(const QString& text, QString* error);
 
-// Creates the four tables on the server with one admin password row, and writes to *script
-// what was done, as SQL comments, followed by the GRANT statements for the workstations'
-// role: a script to run as the tables' owner. The generated password, when there is one, is
-// in its comments. False with *error when the server cannot be reached or already holds a
-// table; nothing is changed then.
+// Makes the training room's database on the server (store::createServerTables): the roles,
+// the four tables with one admin password row, and the roles' GRANTs; and writes to *script
+// what was done and what is left to do, as SQL comments. The generated password, when there is
+// one, is among them. False with *error when the server cannot be reached, already holds a
+// table, or refuses to make the roles; nothing is changed then.
 bool createOnServer(const store::ServerUri& server, const QString& adminPassword,
-                    bool passwordGenerated, QString* script, QString* error);
+                    bool passwordGenerated, const store::ServerRoles& roles, QString* script,
+                    QString* error);
 
 } // namespace dbinit

@@ -1,7 +1,6 @@
 #include "dbinit/ServerNeeds.h"
 
 #include "core/ServerTransport.h"
-#include "store/ServerSchema.h"
 
 #include <QRegularExpression>
 
@@ -22,9 +21,9 @@ QString hbaField(const QString& database) {
 
 } // namespace
 
-QStringList serverNeeds(const QString& database) {
+QStringList serverNeeds(const QString& database, const store::ServerRoles& names) {
     const QString db = hbaField(database);
-    const QString roles = store::kSeatRole + QLatin1Char(',') + store::kExaminerRole;
+    const QString roles = names.seat + QLatin1Char(',') + names.examiner;
     return {
         QStringLiteral("--"),
         QStringLiteral("-- What the server needs. A seat reaches a server over TCP with TLS "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ServerSchema.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +11,6 @@ namespace dbinit {
 // comments for the end of the printed script: TLS with a certificate for the host name the
 // seats name, passwords kept as SCRAM (which channel binding needs), and the pg_hba.conf lines
 // that take the seat's and the examiner's roles on database through TLS or the local socket.
-QStringList serverNeeds(const QString& database);
+QStringList serverNeeds(const QString& database, const store::ServerRoles& roles = {});
 
 } // namespace dbinit

@@ -1,0 +1,86 @@
+// The admin window on a training room's server: the server checks the password, by letting the
+// window sign in as the examiner's role with it, and the records stage works on that sign-in.
+#include "records/frmAdm.h"
+
+#include "records/AdminPassword.h"
+#include "store/DataControl.h"
+#include "store/ExaminerSession.h"
+#include "store/ServerStore.h"
+#include "ui/ServerNotice.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+// A server that cannot be asked has been told; the window asks again at Ok.
+bool frmAdm::lookUpExaminer() {
+    store::ServerStore* server = adosearch->server();
+    const store::Outcome named = store::examinerRole(*server->access(), &examinerRole);
+    if (!named.ok)
+        ui::tellServerUnreachable(server->name(), named.error);
+    return named.ok;
+}
+
+void frmAdm::signInAsExaminer() {
+    const QString typed = Text1->text();
+    if (typed.isEmpty()) {
+        refuse(records::PasswordCheck::Empty);
+        return;
+    }
+    // Neither right nor wrong while the server cannot be asked.
+    if (examinerRole.isEmpty() && !lookUpExaminer())
+        return;
+    store::ServerStore* server = adosearch->server();
+    examiner = std::make_unique<store::ExaminerSession>(*server, examinerRole, typed);
+    awaitSignIn(server->answerWait());
+}
+
+// Waits no longer than the seat's windows wait for the server; past that the window waits for
+// the answer without stopping, and only Close still works meanwhile.
+void frmAdm::awaitSignIn(std::chrono::milliseconds bound) {
+    if (!examiner)
+        return;
+    const std::optional<store::Outcome> outcome = examiner->signedIn(bound);
+    if (!outcome) {
+        showSigningIn(true);
+        return;
+    }
+    showSigningIn(false);
+    if (outcome->ok) {
+        openRecordsAsExaminer();
+        return;
+    }
+    examiner.reset();
+    // A server that answers the seat but not the examiner refused the password; one that
+    // answers neither could not be reached.
+    store::ServerStore* server = adosearch->server();
+    const store::Outcome seat = server->reach(server->answerWait());
+    if (!seat.ok) {
+        ui::tellServerUnreachable(server->name(), seat.error);
+        return;
+    }
+    refuse(records::PasswordCheck::RefusedByServer);
+}
+
+void frmAdm::showSigningIn(bool signingIn) {
+    if (signingIn == signInWait->isActive())
+        return;
+    Text1->setEnabled(!signingIn);
+    Command1->setEnabled(!signingIn);
+    if (signingIn) {
+        signInWait->start();
+        return;
+    }
+    signInWait->stop();
+    Text1->setFocus();
+}
+
+void frmAdm::openRecordsAsExaminer() {
+    // The trail too: on a server only the examiner's role may read it.
+    for (store::DataControl* control : {adosearch, adolog, adolog1, adotrail})
+        control->useServerAccess(examiner->access());
+    openTable(adosearch, QStringLiteral("tblAdm"));
+    openTable(adolog, QStringLiteral("tblRem"));
+    openTable(adolog1, QStringLiteral("tblNew"));
+    showRecordsStage();
+}
