@@ -1,11 +1,11 @@
 #include "report/Report.h"
 
+#include "platform/ChosenFile.h"
 #include "platform/Clock.h"
 #include "report/ReportPainter.h"
 
 #include <QMap>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace report {
 namespace {
@@ -159,9 +159,10 @@ void paintReport(QPagedPaintDevice& device, const ReportContent& content, Layout
         agentPages(page, content);
 }
 
-bool writePdf(const QString& path, const ReportContent& content, Layout layout, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+bool writePdf(platform::ChosenFile& file, const ReportContent& content, Layout layout,
+              QString* error) {
+    const QString path = file.path();
+    if (!file.isOpen() && !file.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
         return false;
     }

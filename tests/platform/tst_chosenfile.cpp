@@ -2,6 +2,7 @@
 // the database or a file the engine would read as part of it, whatever links lead there.
 #include "platform/ChosenFile.h"
 #include "store/Schema.h"
+#include "support/FileState.h"
 #include "support/LinkChain.h"
 #include "support/ToolRun.h"
 
@@ -23,10 +24,7 @@ const QByteArray kText = "the chosen file's text\n";
 // What must never change in the data folder: the database's bytes, owner and inode, and the
 // names the folder holds.
 struct DataState {
-    QByteArray bytes;
-    uid_t owner = 0;
-    gid_t group = 0;
-    ino_t inode = 0;
+    quiltest::FileState database;
     QStringList names;
 
     bool operator==(const DataState&) const = default;
@@ -64,18 +62,7 @@ struct Places {
             qFatal("%s", qPrintable(error));
     }
 
-    DataState state() const {
-        DataState now;
-        now.bytes = contentOf(database);
-        struct stat info {};
-        if (::stat(QFile::encodeName(database).constData(), &info) == 0) {
-            now.owner = info.st_uid;
-            now.group = info.st_gid;
-            now.inode = info.st_ino;
-        }
-        now.names = namesIn(data);
-        return now;
-    }
+    DataState state() const { return {quiltest::fileState(database), namesIn(data)}; }
 
     // "@" the data folder, "~" the home.
     QString resolve(QString path) const {

@@ -2,10 +2,13 @@
 // text and faces, progress points, and a file made before the measures. Run against the file
 // and against a server.
 #include "CsvReader.h"
+#include "platform/ChosenFile.h"
 #include "report/CsvExport.h"
 #include "report/Progress.h"
 #include "report/Report.h"
 #include "store/ReadSource.h"
+#include "support/FileState.h"
+#include "support/LinkChain.h"
 #include "support/Rows.h"
 #include "support/Seams.h"
 #include "support/TestStore.h"
@@ -90,6 +93,7 @@ private slots:
     void filterChoosesAgentTestAndDays();
     void unreadableDatesAreCountedAndNamed();
     void aFailedOrCancelledExportLeavesTheFileAsItWas();
+    void neitherExportReplacesTheDatabaseThroughLinks();
     void pdfHoldsEveryResultAsTextInEmbeddedFaces_data();
     void pdfHoldsEveryResultAsTextInEmbeddedFaces();
     void manyResultsRunOnToFurtherPages();
@@ -98,6 +102,10 @@ private slots:
 
 private:
     std::unique_ptr<store::ReadSource> source();
+    // The file the user chose, as the Reports window makes it.
+    std::unique_ptr<platform::ChosenFile> chosen(const QString& path) const {
+        return std::make_unique<platform::ChosenFile>(path, seams->databasePath());
+    }
 
     std::unique_ptr<quiltest::Seams> seams;
     QTemporaryDir out;
@@ -126,7 +134,8 @@ void ReportsTest::csvReadsBackAsTheRows() {
     const QString path = out.filePath(QStringLiteral("results.csv"));
     report::Exported exported;
     QString error;
-    QVERIFY2(report::exportCsv(source()->access(), {}, path, &exported, &error), qPrintable(error));
+    QVERIFY2(report::exportCsv(source()->access(), {}, *chosen(path), &exported, &error),
+             qPrintable(error));
     QCOMPARE(exported.rows, 6);
 
     const QByteArray bytes = [&] {
@@ -218,7 +227,7 @@ void ReportsTest::unreadableDatesAreCountedAndNamed() {
     report::Exported exported;
     QString error;
     const QString path = out.filePath(QStringLiteral("period.csv"));
-    QVERIFY2(report::exportCsv(source()->access(), period, path, &exported, &error),
+    QVERIFY2(report::exportCsv(source()->access(), period, *chosen(path), &exported, &error),
              qPrintable(error));
     QCOMPARE(exported.rows, 1);
     QCOMPARE(exported.unreadable.count, 2);
@@ -231,7 +240,7 @@ void ReportsTest::unreadableDatesAreCountedAndNamed() {
     QVERIFY2(text.contains(QLatin1String("result 3 (Cy, alpha): \"\"")), qPrintable(text));
 
     // Without a period they are written with their text as stored.
-    QVERIFY(report::exportCsv(source()->access(), {}, path, &exported, &error));
+    QVERIFY(report::exportCsv(source()->access(), {}, *chosen(path), &exported, &error));
     QCOMPARE(exported.rows, 3);
     QCOMPARE(exported.unreadable.count, 2);
     QVERIFY(exported.unreadable.text().contains(QLatin1String("shown with it as stored")));
@@ -259,23 +268,52 @@ void ReportsTest::aFailedOrCancelledExportLeavesTheFileAsItWas() {
     report::Exported exported;
     QString error;
     qint64 told = 0;
-    QVERIFY(report::exportCsv(source()->access(), {}, path, &exported, &error, [&](qint64 rows) {
-        told = rows;
-        return false;
-    }));
+    QVERIFY(report::exportCsv(source()->access(), {}, *chosen(path), &exported, &error,
+                              [&](qint64 rows) {
+                                  told = rows;
+                                  return false;
+                              }));
     QVERIFY(exported.cancelled);
     QVERIFY(told > 0);
     QCOMPARE(readText(path), QStringLiteral("an earlier export\r\n"));
 
     // A folder that is not there: nothing is made.
     const QString nowhere = out.filePath(QStringLiteral("missing/results.csv"));
-    QVERIFY(!report::exportCsv(source()->access(), {}, nowhere, &exported, &error));
+    QVERIFY(!report::exportCsv(source()->access(), {}, *chosen(nowhere), &exported, &error));
     QVERIFY2(error.contains(nowhere), qPrintable(error));
     QVERIFY(!QFile::exists(nowhere));
     QVERIFY(!QFile::exists(out.filePath(QStringLiteral("missing"))));
     // No temporary file is left beside the one kept.
-    QCOMPARE(QDir(out.path()).entryList({QStringLiteral("kept*")}, QDir::Files | QDir::Hidden),
+    QCOMPARE(QDir(out.path())
+                 .entryList({QStringLiteral("kept*"), QStringLiteral(".kept*")},
+                            QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("kept.csv")});
+}
+
+// Past the system's 40 links a path looks missing to anything that looks before it opens; the
+// export opens first, and the database stays the database.
+void ReportsTest::neitherExportReplacesTheDatabaseThroughLinks() {
+    if (quiltest::onServer())
+        QSKIP("the database is a file");
+    insert(seams->databasePath(), hostileRows());
+    const QString head =
+        quiltest::linkChain(out.filePath(QStringLiteral("chain")), seams->databasePath());
+    const quiltest::FileState database = quiltest::fileState(seams->databasePath());
+    report::Exported exported;
+    QString error;
+    QVERIFY(!report::exportCsv(source()->access(), {}, *chosen(head), &exported, &error));
+    QVERIFY2(error == head + QStringLiteral(" cannot be written: it is a chain of too many "
+                                            "symbolic links (the system follows at most 40)"),
+             qPrintable(error));
+    report::ReportContent content;
+    QVERIFY(
+        report::collectReport(source()->access(), {}, report::Layout::SummaryPage, &content).ok);
+    error.clear();
+    QVERIFY(!report::writePdf(*chosen(head), content, report::Layout::SummaryPage, &error));
+    QVERIFY2(error.contains(QLatin1String("chain of too many symbolic links")), qPrintable(error));
+    QVERIFY(quiltest::fileState(seams->databasePath()) == database);
+    QCOMPARE(QDir(seams->folder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("dbTWRes.mdb")});
 }
 
 void ReportsTest::pdfHoldsEveryResultAsTextInEmbeddedFaces_data() {
@@ -295,7 +333,7 @@ void ReportsTest::pdfHoldsEveryResultAsTextInEmbeddedFaces() {
     QVERIFY2(read.ok, qPrintable(read.error));
     const QString path = out.filePath(QStringLiteral("report.pdf"));
     QString error;
-    QVERIFY2(report::writePdf(path, content, layout, &error), qPrintable(error));
+    QVERIFY2(report::writePdf(*chosen(path), content, layout, &error), qPrintable(error));
 
     const ToolRun text = runTool(QStringLiteral("pdftotext"),
                                  {QStringLiteral("-layout"), path, QStringLiteral("-")});
@@ -347,7 +385,7 @@ void ReportsTest::manyResultsRunOnToFurtherPages() {
     QCOMPARE(content.results, 130);
     const QString path = out.filePath(QStringLiteral("long.pdf"));
     QString error;
-    QVERIFY2(report::writePdf(path, content, report::Layout::PagePerAgent, &error),
+    QVERIFY2(report::writePdf(*chosen(path), content, report::Layout::PagePerAgent, &error),
              qPrintable(error));
     const ToolRun text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     QVERIFY2(text.out.count(QLatin1Char('\f')) >= 3, qPrintable(text.out));
@@ -412,7 +450,8 @@ void ReportsTest::aFileMadeBeforeTheMeasuresExportsWithoutSpeed() {
     const QString path = out.filePath(QStringLiteral("old.csv"));
     report::Exported exported;
     QString error;
-    QVERIFY2(report::exportCsv(source()->access(), {}, path, &exported, &error), qPrintable(error));
+    QVERIFY2(report::exportCsv(source()->access(), {}, *chosen(path), &exported, &error),
+             qPrintable(error));
     const auto read = reporttest::readCsv(readText(path));
     QVERIFY(read);
     QCOMPARE(read->value(1), (QStringList{"2026-09-28", "13:52:44", "Ann", "Numeric", "1", "98.8",

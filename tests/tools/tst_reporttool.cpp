@@ -1,6 +1,8 @@
 // quil-report as a script runs it: what it writes, the store it reads, and its exit codes and
 // messages. Against the file, and against a server the settings file names.
 #include "core/ConnectionString.h"
+#include "support/FileState.h"
+#include "support/LinkChain.h"
 #include "support/Rows.h"
 #include "support/Seams.h"
 #include "support/TestStore.h"
@@ -206,15 +208,26 @@ void ReportToolTest::replacesAFileOnlyWhenAsked() {
         builtTool(), {seams->folder(), QStringLiteral("--csv"), csv, QStringLiteral("--replace")});
     QVERIFY2(replaced.exitCode == 0, qPrintable(replaced.all()));
     QVERIFY(contentOf(csv).startsWith("Date,"));
-    // Never the database itself.
-    const QByteArray database = contentOf(seams->databasePath());
-    const ToolRun itself =
-        runTool(builtTool(), {seams->folder(), QStringLiteral("--csv"), seams->databasePath(),
-                              QStringLiteral("--replace")});
-    QCOMPARE(itself.exitCode, 1);
-    QVERIFY2(itself.err.contains(QLatin1String("is the database file itself")),
-             qPrintable(itself.all()));
-    QCOMPARE(contentOf(seams->databasePath()), database);
+    // Never the database: itself, or through a chain of links past the system's 40, with or
+    // without --replace.
+    const QString chain =
+        quiltest::linkChain(out.filePath(QStringLiteral("chain")), seams->databasePath());
+    const quiltest::FileState database = quiltest::fileState(seams->databasePath());
+    const QStringList refusals{QStringLiteral("cannot be written: it is the database file itself"),
+                               QStringLiteral("cannot be written: it is a chain of too many "
+                                              "symbolic links")};
+    for (const QString& path : {seams->databasePath(), chain}) {
+        for (const bool replace : {false, true}) {
+            QStringList arguments{seams->folder(), QStringLiteral("--csv"), path};
+            if (replace)
+                arguments << QStringLiteral("--replace");
+            const ToolRun itself = runTool(builtTool(), arguments);
+            QCOMPARE(itself.exitCode, 1);
+            QVERIFY2(itself.err.contains(refusals[path == chain]), qPrintable(itself.all()));
+            QVERIFY(itself.out.isEmpty());
+            QVERIFY(quiltest::fileState(seams->databasePath()) == database);
+        }
+    }
 }
 
 void ReportToolTest::help() {
