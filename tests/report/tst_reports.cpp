@@ -6,6 +6,7 @@
 #include "report/CsvExport.h"
 #include "report/Progress.h"
 #include "report/Report.h"
+#include "report/ShownText.h"
 #include "store/ReadSource.h"
 #include "support/FileState.h"
 #include "support/LinkChain.h"
@@ -16,6 +17,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -96,6 +99,9 @@ private slots:
     void neitherExportReplacesTheDatabaseThroughLinks();
     void pdfHoldsEveryResultAsTextInEmbeddedFaces_data();
     void pdfHoldsEveryResultAsTextInEmbeddedFaces();
+    void storedTextsAreShownAsTheyAre_data();
+    void storedTextsAreShownAsTheyAre();
+    void pdfNameCannotPassForAnother();
     void manyResultsRunOnToFurtherPages();
     void progressHoldsThePointsAndTheBest();
     void aFileMadeBeforeTheMeasuresExportsWithoutSpeed();
@@ -370,6 +376,74 @@ void ReportsTest::pdfHoldsEveryResultAsTextInEmbeddedFaces() {
     for (const QString& line : lines)
         QVERIFY2(line.contains(QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+yes\\s"))),
                  qPrintable(fonts.out));
+}
+
+// The controls that reorder text are shown by their codes, and each stored text is set apart
+// from the words around it; a character no face draws is shown by its code.
+void ReportsTest::storedTextsAreShownAsTheyAre_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("isolated");
+    QTest::addColumn<QString>("drawn");
+    const QString fsi(QChar(0x2068));
+    const QString pdi(QChar(0x2069));
+    QTest::newRow("plain") << "Ann" << fsi + "Ann" + pdi << "Ann";
+    QTest::newRow("right-to-left override")
+        << QChar(0x202e) + QStringLiteral("txt evil") << fsi + "<U+202E>txt evil" + pdi
+        << QChar(0x202e) + QStringLiteral("txt evil");
+    QTest::newRow("an isolate left open")
+        << QStringLiteral("a") + QChar(0x2067) + QStringLiteral("b") << fsi + "a<U+2067>b" + pdi
+        << QStringLiteral("a") + QChar(0x2067) + QStringLiteral("b");
+    QTest::newRow("marks") << QStringLiteral("1") + QChar(0x200f) + QChar(0x061c)
+                           << fsi + "1<U+200F><U+061C>" + pdi
+                           << QStringLiteral("1") + QChar(0x200f) + QChar(0x061c);
+    QTest::newRow("Arabic letters, no control") << kArabic << fsi + kArabic + pdi << kArabic;
+    QTest::newRow("Cyrillic") << kCyrillic << fsi + kCyrillic + pdi << kCyrillic;
+    QTest::newRow("a code point without a character")
+        << QStringLiteral("x") + QChar(0x0378) << fsi + "x" + QChar(0x0378) + pdi << "x<U+0378>";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+}
+
+void ReportsTest::storedTextsAreShownAsTheyAre() {
+    QFETCH(QString, stored);
+    QFETCH(QString, isolated);
+    QFETCH(QString, drawn);
+    QCOMPARE(report::isolated(stored), isolated);
+    report::DrawableText drawable;
+    QCOMPARE(drawable(stored, QFont(QStringLiteral("DejaVu Sans"))), drawn);
+}
+
+// On paper, "<U+202E>txt evil" must not read "live txt", the name of another agent; and a name
+// with a character no face can draw keeps it, by its code.
+void ReportsTest::pdfNameCannotPassForAnother() {
+    const QString overridden = QChar(0x202e) + QStringLiteral("txt evil");
+    const char32_t unicorn = 0x1f984;
+    const QString withEmoji = QStringLiteral("Ann ") + QString::fromUcs4(&unicorn, 1);
+    insert(seams->databasePath(),
+           {{"1 Oct 2026", "09:00:00", "live txt", "Numeric", "0", "100", "80", "20000", "80"},
+            {"1 Oct 2026", "10:00:00", overridden, "Numeric", "0", "100", "80", "20000", "80"},
+            {"1 Oct 2026", "11:00:00", withEmoji, "Numeric", "0", "100", "80", "20000", "80"},
+            {"1 Oct 2026", "12:00:00", QStringLiteral("Bo") + QChar(0x0378), "alpha", "0", "100",
+             "80", "20000", "80"}});
+    for (const report::Layout layout :
+         {report::Layout::PagePerAgent, report::Layout::SummaryPage}) {
+        report::ReportContent content;
+        QVERIFY(report::collectReport(source()->access(), {}, layout, &content).ok);
+        const QString path = out.filePath(QStringLiteral("names.pdf"));
+        QString error;
+        QVERIFY2(report::writePdf(*chosen(path), content, layout, &error), qPrintable(error));
+        const ToolRun text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        QCOMPARE(text.exitCode, 0);
+        const QString words = text.out.simplified();
+        // Once: as the agent of a page, or in the summary's table.
+        QCOMPARE(words.count(QLatin1String("live txt")), 1);
+        QCOMPARE(words.count(QLatin1String("<U+202E>txt evil")), 1);
+        QVERIFY2(words.contains(QLatin1String("Bo<U+0378>")), qPrintable(words));
+        // A face that draws the emoji keeps it; where none does, its code stands there.
+        if (!QFontMetricsF(QFont(QStringLiteral("DejaVu Sans"))).inFontUcs4(unicorn))
+            QVERIFY2(words.contains(QLatin1String("Ann <U+1F984>")), qPrintable(words));
+    }
 }
 
 void ReportsTest::manyResultsRunOnToFurtherPages() {
