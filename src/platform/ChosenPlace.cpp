@@ -100,6 +100,9 @@ QString judge(const ChosenPlace& place, const KeptOut& kept) {
         return qt_error_string(errno);
     if (place.existing && kept.database && identityOf(*place.existing) == *kept.database)
         return QStringLiteral("it is the database file itself");
+    // Checked with the user's own ids: the folder may let a read-only file be replaced.
+    if (place.existing && ::faccessat(place.folder.get(), place.name.constData(), W_OK, 0) != 0)
+        return QStringLiteral("it is read-only for you (%1)").arg(qt_error_string(errno));
     for (const Named& named : kept.databaseNames) {
         if (identityOf(folder) != named.folder)
             continue;

@@ -97,7 +97,11 @@ void prepare(const Places& at, const QString& fixture) {
     else if (fixture == QLatin1String("dangling"))
         QVERIFY(QFile::link(at.home + QStringLiteral("/nowhere"),
                             at.home + QStringLiteral("/dangling")));
-    else if (fixture == QLatin1String("existing")) {
+    else if (fixture == QLatin1String("read-only")) {
+        writeFile(at.home + QStringLiteral("/readonly.txt"), "kept\n");
+        QVERIFY(::chmod(QFile::encodeName(at.home + QStringLiteral("/readonly.txt")).constData(),
+                        0444) == 0);
+    } else if (fixture == QLatin1String("existing")) {
         writeFile(at.home + QStringLiteral("/old.txt"), "the old text, longer than the new\n");
         QVERIFY(::chmod(QFile::encodeName(at.home + QStringLiteral("/old.txt")).constData(),
                         0640) == 0);
@@ -338,6 +342,9 @@ void ChosenFileTest::raisedIdsWriteWithTheUsersOwnRights_data() {
     QTest::newRow("the log's name in a data folder open to all")
         << ""
         << "@/dbTWRes.mdb-wal" << 02777 << "dbTWRes.mdb-wal is a name that belongs";
+    QTest::newRow("a read-only file of the user's own")
+        << "read-only"
+        << "~/readonly.txt" << 02770 << "it is read-only for you";
     QTest::newRow("a file of the user's own") << ""
                                               << "~/out.txt" << 02770 << "";
 }
@@ -365,8 +372,12 @@ void ChosenFileTest::raisedIdsWriteWithTheUsersOwnRights() {
     QVERIFY(setAccess(writer, 0, group, 02755));
     QVERIFY(setAccess(at.data, 0, group, mode_t(folderMode)));
     QVERIFY(setAccess(at.database, 0, group, 0660));
-    for (const QString& name : namesIn(at.home))
-        QVERIFY(setAccess(at.home + QLatin1Char('/') + name, kNobody, kNobody, 0700));
+    for (const QString& name : namesIn(at.home)) {
+        const QString path = at.home + QLatin1Char('/') + name;
+        QVERIFY(QFileInfo(path).isDir()
+                    ? setAccess(path, kNobody, kNobody, 0700)
+                    : ::lchown(QFile::encodeName(path).constData(), kNobody, kNobody) == 0);
+    }
     QVERIFY(setAccess(at.home, kNobody, kNobody, 0700));
     const DataState before = at.state();
 
