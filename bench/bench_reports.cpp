@@ -4,6 +4,7 @@
 //
 //   quil-bench-reports [rows of the big table, default 1000000]
 #include "BenchSupport.h"
+#include "platform/ChosenFile.h"
 #include "records/frmProgress.h"
 #include "report/CsvExport.h"
 #include "report/Progress.h"
@@ -104,7 +105,8 @@ Export exportOnce(const QString& path, const QString& csv) {
     QElapsedTimer timer;
     timer.start();
     report::Exported exported;
-    if (!report::exportCsv(source->access(), {}, csv, &exported, &error))
+    platform::ChosenFile file(csv, path);
+    if (!report::exportCsv(source->access(), {}, file, &exported, &error))
         std::fprintf(stderr, "export failed: %s\n", qPrintable(error));
     result.seconds = double(timer.nsecsElapsed()) / 1e9;
     result.peakGrowthKiB = reset ? bench::peakResidentKiB() - before : -1;

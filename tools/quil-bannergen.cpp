@@ -1,8 +1,8 @@
 // Writes the program's banner movie, quil.swf, to the path given.
 #include "banner/BannerMovie.h"
+#include "platform/ChosenFile.h"
 
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bannergen::MovieWriter movie = bannergen::bannerMovie();
-    QSaveFile file(paths.front());
+    // Written whole or not at all; a FIFO or a link to nothing in its place is refused.
+    platform::ChosenFile file(paths.front(), {});
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(plain ? movie.plain() : movie.compressed()) < 0 || !file.commit()) {
         std::fprintf(stderr, "quil-bannergen: cannot write %s: %s\n", qPrintable(paths.front()),

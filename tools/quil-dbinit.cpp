@@ -8,6 +8,7 @@
 #include "dbinit/ServerInit.h"
 #include "dbinit/ServerUpgrade.h"
 #include "platform/InstallLayout.h"
+#include "store/EnginePath.h"
 #include "store/Schema.h"
 #include "store/ServerRoles.h"
 #include "store/Upgrade.h"
@@ -197,6 +198,8 @@ std::optional<AdminPassword> adminPassword(const QCommandLineParser& parser, con
 int upgradeIn(const QString& folder) {
     const QString path =
         QFileInfo(QDir(folder).filePath(store::kDatabaseFileName)).absoluteFilePath();
+    if (const QString tooLong = store::pathTooLong(path); !tooLong.isEmpty())
+        return failure(QStringLiteral("%1: %2").arg(path, tooLong));
     if (!QFileInfo::exists(path))
         return failure(QStringLiteral("there is no %1 to upgrade").arg(path));
     QStringList done;

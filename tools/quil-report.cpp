@@ -2,13 +2,13 @@
 // line, for scripts and scheduled exports. It reads the store the program would use and
 // changes nothing in it.
 
+#include "platform/ChosenFile.h"
 #include "platform/DateText.h"
 #include "report/CsvExport.h"
 #include "report/Report.h"
 #include "reporting/ReportStore.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -141,19 +141,21 @@ std::optional<Request> request(const QCommandLineParser& parser, const Options& 
     return made;
 }
 
+// The file to write, judged once it is opened: never the database, whatever links lead there,
+// and an existing file only when asked to replace it.
 int write(const Request& asked, bool replace) {
-    const QFileInfo target(asked.file);
-    if (target.exists() && !replace)
-        return failure(QStringLiteral("%1 exists; give --replace to replace it").arg(asked.file));
-    if (target.exists() && target.isDir())
-        return failure(QStringLiteral("%1 is a folder").arg(asked.file));
     QString error;
     const reporttool::OpenStore store = reporttool::openStore(asked.folder, &error);
     if (!store.source)
         return failure(error);
-    if (!store.databaseFile.isEmpty() && target.exists() &&
-        target.canonicalFilePath() == QFileInfo(store.databaseFile).canonicalFilePath())
-        return failure(QStringLiteral("%1 is the database file itself").arg(asked.file));
+    platform::ChosenFile file(asked.file, store.databaseFile,
+                              replace ? platform::ChosenFile::Existing::Replace
+                                      : platform::ChosenFile::Existing::Keep);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(
+            file.keptExisting()
+                ? QStringLiteral("%1 exists; give --replace to replace it").arg(asked.file)
+                : QStringLiteral("%1 cannot be written: %2").arg(asked.file, file.errorString()));
 
     report::Unreadable unreadable;
     qint64 rows = 0;
@@ -163,13 +165,13 @@ int write(const Request& asked, bool replace) {
             report::collectReport(store.source->access(), asked.filter, asked.layout, &content);
         if (!read.ok)
             return failure(QStringLiteral("%1: %2").arg(store.source->where(), read.error));
-        if (!report::writePdf(asked.file, content, asked.layout, &error))
+        if (!report::writePdf(file, content, asked.layout, &error))
             return failure(error);
         unreadable = content.unreadable;
         rows = content.results;
     } else {
         report::Exported exported;
-        if (!report::exportCsv(store.source->access(), asked.filter, asked.file, &exported, &error))
+        if (!report::exportCsv(store.source->access(), asked.filter, file, &exported, &error))
             return failure(error);
         unreadable = exported.unreadable;
         rows = exported.rows;

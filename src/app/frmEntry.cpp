@@ -10,6 +10,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Random.h"
 #include "store/DataControl.h"
+#include "store/EnginePath.h"
 #include "store/ServerStore.h"
 #include "store/StartupCheck.h"
 #include "ui/BannerPlayer.h"
@@ -32,9 +33,9 @@
 namespace {
 
 // The program never creates the database: where there is none yet, the message gives the
-// command that does.
+// command that does (unless the engine could not use the folder anyway).
 QString withCreation(const QString& fault, const QString& databaseFile) {
-    if (!platform::isMissing(databaseFile))
+    if (!platform::isMissing(databaseFile) || !store::pathTooLong(databaseFile).isEmpty())
         return fault;
     return fault + QStringLiteral("\nThere is no database file there yet. Create it with:\n") +
            store::creationCommand(platform::programFolder(), QFileInfo(databaseFile).path());

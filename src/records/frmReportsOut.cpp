@@ -3,6 +3,7 @@
 #include "records/frmProgress.h"
 #include "records/frmReports.h"
 
+#include "platform/ChosenFile.h"
 #include "report/CsvExport.h"
 #include "store/ReadSource.h"
 #include "ui/FileChooser.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -25,11 +25,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("Quil's Data Entry");
 
-// The database file is never the file a report is written to.
-bool isDatabaseFile(const QString& path, const QString& databaseFile) {
-    const QFileInfo chosen(path);
-    return chosen.exists() &&
-           chosen.canonicalFilePath() == QFileInfo(databaseFile).canonicalFilePath();
+QString cannotWrite(const platform::ChosenFile& file) {
+    return QStringLiteral("%1 cannot be written: %2").arg(file.path(), file.errorString());
 }
 
 QString withUnreadable(const QString& text, const report::Unreadable& unreadable) {
@@ -49,9 +46,11 @@ void frmReports::exportCsv_Click() {
                                             suggestedPath(QStringLiteral("csv")), this);
     if (path.isEmpty())
         return;
-    if (isDatabaseFile(path, databaseFile()))
-        return fail(QStringLiteral("The results were not exported."),
-                    QStringLiteral("%1 is the database file itself").arg(path));
+    // Never the database, whatever links lead there: judged once it is opened, before a row
+    // is read.
+    platform::ChosenFile file(path, databaseFile());
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("The results were not exported."), cannotWrite(file));
     QString error;
     const auto source = store::ReadSource::chosen(databaseFile(), &error);
     if (!source)
@@ -64,7 +63,7 @@ void frmReports::exportCsv_Click() {
     busy.setMinimumDuration(500);
     report::Exported exported;
     const bool written = report::exportCsv(
-        source->access(), filter(), path, &exported, &error, [&busy](qint64 rows) {
+        source->access(), filter(), file, &exported, &error, [&busy](qint64 rows) {
             busy.setLabelText(QStringLiteral("Writing the results... %1").arg(rows));
             QCoreApplication::processEvents();
             return !busy.wasCanceled();
@@ -90,14 +89,14 @@ void frmReports::reportPdf_Click() {
                                             suggestedPath(QStringLiteral("pdf")), this);
     if (path.isEmpty())
         return;
-    if (isDatabaseFile(path, databaseFile()))
-        return fail(QStringLiteral("The report was not written."),
-                    QStringLiteral("%1 is the database file itself").arg(path));
+    platform::ChosenFile file(path, databaseFile());
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("The report was not written."), cannotWrite(file));
     report::ReportContent content;
     if (!collect(layout(), &content))
         return;
     QString error;
-    if (!report::writePdf(path, content, layout(), &error))
+    if (!report::writePdf(file, content, layout(), &error))
         return fail(QStringLiteral("The report was not written; %1 is as it was.").arg(path),
                     error);
     ui::messageBox(ui::Icon::Information,

@@ -1,8 +1,7 @@
 #include "report/CsvExport.h"
 
 #include "core/Csv.h"
-
-#include <QSaveFile>
+#include "platform/ChosenFile.h"
 
 namespace report {
 namespace {
@@ -41,11 +40,11 @@ QStringList csvFields(const Row& row) {
             exam::wholeText(row.speed.net)};
 }
 
-bool exportCsv(store::Access& access, const Filter& filter, const QString& path, Exported* exported,
-               QString* error, const std::function<bool(qint64)>& progress) {
+bool exportCsv(store::Access& access, const Filter& filter, platform::ChosenFile& file,
+               Exported* exported, QString* error, const std::function<bool(qint64)>& progress) {
     *exported = Exported{};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const QString path = file.path();
+    if (!file.isOpen() && !file.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
         return false;
     }

@@ -1,11 +1,12 @@
 #include "report/Report.h"
 
+#include "platform/ChosenFile.h"
 #include "platform/Clock.h"
 #include "report/ReportPainter.h"
+#include "report/ShownText.h"
 
 #include <QMap>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace report {
 namespace {
@@ -33,8 +34,8 @@ QList<Column> perTestColumns(bool withAgent) {
 QStringList perTestCells(const TestSummary& s, bool withAgent) {
     QStringList cells;
     if (withAgent)
-        cells << s.agent;
-    cells << s.test << QString::number(s.results) << decimalText(s.bestAccuracy)
+        cells << isolated(s.agent);
+    cells << isolated(s.test) << QString::number(s.results) << decimalText(s.bestAccuracy)
           << decimalText(s.averageAccuracy) << exam::wholeText(s.bestKph)
           << exam::wholeText(s.averageKph) << exam::wholeText(s.averageNetKph);
     return cells;
@@ -51,15 +52,15 @@ const QList<Column>& resultColumns() {
 }
 
 // The date as the report shows it: the system's short form where it can be read, else the
-// stored text.
+// stored text. Every stored text is set apart (isolated).
 QStringList resultCells(const Row& row) {
     const store::ResultRow& s = row.stored;
-    return {row.date ? dateText(*row.date) : s.date,
-            s.time,
-            s.test,
-            s.errors,
-            s.accuracy,
-            s.keystrokes,
+    return {row.date ? dateText(*row.date) : isolated(s.date),
+            isolated(s.time),
+            isolated(s.test),
+            isolated(s.errors),
+            isolated(s.accuracy),
+            isolated(s.keystrokes),
             exam::secondsText(row.speed.milliseconds),
             exam::wholeText(row.speed.gross),
             exam::wholeText(row.speed.net)};
@@ -69,7 +70,8 @@ void heading(ReportPainter& page, const ReportContent& content, const QString& s
     page.title(kCentre);
     page.line(subject, 12, true);
     page.line(QStringLiteral("Period: ") + content.period, 9);
-    page.line(QStringLiteral("Test: ") + orAll(content.filter.test, QStringLiteral("every test")),
+    page.line(QStringLiteral("Test: ") +
+                  orAll(isolated(content.filter.test), QStringLiteral("every test")),
               9);
     page.line(QStringLiteral("Made on ") + platform::clock().dateText(), 8);
     page.gap(3);
@@ -78,7 +80,7 @@ void heading(ReportPainter& page, const ReportContent& content, const QString& s
 void closing(ReportPainter& page, const ReportContent& content, bool last) {
     if (last && !content.unreadable.text().isEmpty()) {
         page.gap(2);
-        page.paragraph(content.unreadable.text());
+        page.paragraph(controlsShown(content.unreadable.text()));
     }
     page.signature(QStringLiteral("Examiner's signature"));
 }
@@ -89,21 +91,21 @@ void agentPages(ReportPainter& page, const ReportContent& content) {
         if (!first)
             page.newPage();
         first = false;
-        heading(page, content, QStringLiteral("Agent: ") + agent.agent);
+        const QString name = isolated(agent.agent);
+        heading(page, content, QStringLiteral("Agent: ") + name);
         page.line(QStringLiteral("Best and average per test"), 10, true);
         QList<QStringList> tests;
         for (const TestSummary& summary : content.summaries)
             if (summary.agent == agent.agent)
                 tests << perTestCells(summary, false);
-        page.table(perTestColumns(false), tests,
-                   agent.agent + QStringLiteral(", per test (continued)"));
+        page.table(perTestColumns(false), tests, name + QStringLiteral(", per test (continued)"));
         page.gap(4);
         page.line(QStringLiteral("Results (%1)").arg(agent.rows.size()), 10, true);
         QList<QStringList> rows;
         rows.reserve(agent.rows.size());
         for (const Row& row : agent.rows)
             rows << resultCells(row);
-        page.table(resultColumns(), rows, agent.agent + QStringLiteral(", results (continued)"));
+        page.table(resultColumns(), rows, name + QStringLiteral(", results (continued)"));
         closing(page, content, &agent == &content.agents.constLast());
     }
 }
@@ -111,7 +113,7 @@ void agentPages(ReportPainter& page, const ReportContent& content) {
 void summaryPage(ReportPainter& page, const ReportContent& content) {
     heading(page, content,
             QStringLiteral("Agents: ") +
-                orAll(content.filter.agent, QStringLiteral("every agent")));
+                orAll(isolated(content.filter.agent), QStringLiteral("every agent")));
     page.line(
         QStringLiteral("Best and average per agent and test (%1 results)").arg(content.results), 10,
         true);
@@ -159,9 +161,10 @@ void paintReport(QPagedPaintDevice& device, const ReportContent& content, Layout
         agentPages(page, content);
 }
 
-bool writePdf(const QString& path, const ReportContent& content, Layout layout, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+bool writePdf(platform::ChosenFile& file, const ReportContent& content, Layout layout,
+              QString* error) {
+    const QString path = file.path();
+    if (!file.isOpen() && !file.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
         return false;
     }

@@ -11,6 +11,10 @@
 
 class QPagedPaintDevice;
 
+namespace platform {
+class ChosenFile;
+}
+
 namespace report {
 
 enum class Layout { PagePerAgent, SummaryPage };
@@ -42,8 +46,10 @@ store::Outcome collectReport(store::Access& access, const Filter& filter, Layout
 // face the PDF embeds.
 void paintReport(QPagedPaintDevice& device, const ReportContent& content, Layout layout);
 
-// Writes the report to path as PDF (A4), replacing the file only once it is whole: a write
-// that fails leaves what was at path as it was. False with *error.
-bool writePdf(const QString& path, const ReportContent& content, Layout layout, QString* error);
+// Writes the report to the chosen file (opened here unless it is) as PDF (A4), replacing the file
+// only once it is whole: a write that fails or is refused leaves what was there as it was. False
+// with *error.
+bool writePdf(platform::ChosenFile& file, const ReportContent& content, Layout layout,
+              QString* error);
 
 } // namespace report

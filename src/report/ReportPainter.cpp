@@ -75,12 +75,14 @@ void ReportPainter::line(const QString& text, double points, bool bold) {
     setFont(points, bold);
     const double height = QFontMetricsF(painter.font(), &device).height() * 1.3;
     ensureRoom(height);
-    painter.drawText(QRectF(0, y, device.width(), height), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.drawText(QRectF(0, y, device.width(), height), Qt::AlignLeft | Qt::AlignVCenter,
+                     drawable(text, painter.font()));
     y += height;
 }
 
-void ReportPainter::paragraph(const QString& text, double points) {
+void ReportPainter::paragraph(const QString& given, double points) {
     setFont(points, false);
+    const QString text = drawable(given, painter.font());
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     const QRectF room(0, 0, device.width(), device.height());
@@ -106,11 +108,11 @@ void ReportPainter::tableRow(const QList<Column>& columns, const QStringList& ce
         const double width = columns.at(i).share * device.width();
         const QRectF cell(x + mm(kCellPadMm), y, width - 2 * mm(kCellPadMm), height);
         const int align = (columns.at(i).right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const QString text = drawable(cells.value(i), painter.font());
         if (heading)
-            painter.drawText(cell, align | Qt::TextWordWrap, cells.value(i));
+            painter.drawText(cell, align | Qt::TextWordWrap, text);
         else
-            painter.drawText(cell, align,
-                             metrics.elidedText(cells.value(i), Qt::ElideRight, cell.width()));
+            painter.drawText(cell, align, metrics.elidedText(text, Qt::ElideRight, cell.width()));
         x += width;
     }
     painter.setPen(QPen(Qt::gray, 0));

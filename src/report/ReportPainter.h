@@ -3,6 +3,8 @@
 // Lays the report's text out on pages: a cursor that runs down the page and starts the next
 // when what comes does not fit.
 
+#include "report/ShownText.h"
+
 #include <QFont>
 #include <QList>
 #include <QPainter>
@@ -56,6 +58,7 @@ private:
     QPagedPaintDevice& device;
     QPainter painter;
     QFont face;
+    DrawableText drawable;
     double y = 0;
     int page = 1;
     QString continuedTitle; // repeated on the next page while a table runs

@@ -1,9 +1,13 @@
 #include "store/ReadSource.h"
 
+#include "store/EngineFile.h"
+#include "store/EnginePath.h"
+#include "store/FileHeader.h"
 #include "store/Schema.h"
 #include "store/Server.h"
 #include "store/ServerStore.h"
 #include "store/ServerThread.h"
+#include "store/SideFiles.h"
 #include "store/Sqlite.h"
 
 #include <QFileInfo>
@@ -53,6 +57,22 @@ void dropConnection(const QString& name) {
     QSqlDatabase::removeDatabase(name);
 }
 
+// A journal or log beside the file that the engine would apply first, which a read-only
+// connection cannot; empty when there is none.
+QString sideFileReason(const QSqlDatabase& db, const QString& path, const FileHeader& header) {
+    const auto writing = [&db] { return writerActive(db); };
+    const QStringList faults = sideFileFaults(path, header, writing);
+    if (!faults.isEmpty())
+        return faults.join(QLatin1Char('\n'));
+    if (!writing() && ownJournalBeside(path, header))
+        return QStringLiteral("%1-journal lies beside the file: the journal of an unfinished "
+                              "write, which the engine rolls back before the file can be read. "
+                              "Start Quil's Data Entry once (it rolls the write back), then "
+                              "read the file again.")
+            .arg(path);
+    return {};
+}
+
 } // namespace
 
 ReadSource::ReadSource(std::shared_ptr<Access> given, QString name, QString shown)
@@ -77,28 +97,40 @@ std::unique_ptr<ReadSource> ReadSource::chosen(const QString& filePath, QString*
 
 std::unique_ptr<ReadSource> ReadSource::file(const QString& filePath, QString* error) {
     const QFileInfo info(filePath);
+    const QString path = info.absoluteFilePath();
     if (!info.exists()) {
-        *error = QStringLiteral("there is no database file %1").arg(info.absoluteFilePath());
+        *error = QStringLiteral("there is no database file %1").arg(path);
+        return nullptr;
+    }
+    // Looked at without blocking before the engine opens it: the engine's open of a FIFO would
+    // wait for a writer for ever.
+    QString reason = pathTooLong(path);
+    const std::optional<FileHeader> header =
+        reason.isEmpty() ? readFileHeader(path, &reason) : std::nullopt;
+    if (!header) {
+        *error = QStringLiteral("%1: %2").arg(path, reason);
         return nullptr;
     }
     const QString name = sqlite::uniqueConnectionName(QStringLiteral("reports"));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         // mode=ro: a missing file is never made, and the file is never written.
-        db.setDatabaseName(
-            QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
-            QStringLiteral("?mode=ro"));
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?mode=ro"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open()) {
-            *error = QStringLiteral("%1: %2").arg(info.absoluteFilePath(),
-                                                  sqlite::errorText(db.lastError()));
+        if (!db.open())
+            reason = sqlite::errorText(db.lastError());
+        else
+            reason = sideFileReason(db, path, *header);
+        if (!reason.isEmpty()) {
+            *error = QStringLiteral("%1: %2").arg(path, reason);
             db = QSqlDatabase();
             dropConnection(name);
             return nullptr;
         }
     }
     return std::unique_ptr<ReadSource>(
-        new ReadSource(std::make_shared<OnConnection>(name, false), name, info.absoluteFilePath()));
+        new ReadSource(std::make_shared<OnConnection>(name, false), name, path));
 }
 
 std::unique_ptr<ReadSource> ReadSource::server(const ServerUri& server, QString* error) {

@@ -1,6 +1,7 @@
 #include "store/Schema.h"
 
 #include "store/Audit.h"
+#include "store/EnginePath.h"
 #include "store/Sqlite.h"
 
 #include <QDir>
@@ -29,11 +30,16 @@ bool fail(QString* error, const QString& text) {
 
 // Reserves a fresh, empty file beside target: created exclusively, so no other file is ever
 // touched, and with the access asked for from its first moment (the password goes into it).
+// Its name is no longer than the target's: a folder whose path the engine takes for the file
+// takes it for the file's build too.
 QString reserveBuildFile(const QString& target, const FileAccess& access, QString* error) {
     for (int attempt = 0; attempt < 16; ++attempt) {
+        const QFileInfo named(target);
         const QString candidate =
-            target + QStringLiteral(".%1.part")
-                         .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+            named.path() +
+            QStringLiteral("/.%1%2")
+                .arg(named.fileName().left(4))
+                .arg(QRandomGenerator::system()->bounded(0x1000000), 6, 16, QLatin1Char('0'));
         QFile file(candidate);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, access.permissions)) {
             // The umask may have taken bits away that were asked for (a group's write bit).
@@ -211,6 +217,9 @@ bool createDatabase(const QString& filePath, const QString& adminPassword, QStri
     const QFileInfo target(filePath);
     if (filePath.isEmpty())
         return fail(error, QStringLiteral("no file name given"));
+    if (const QString tooLong = pathTooLong(filePath); !tooLong.isEmpty())
+        return fail(error,
+                    QStringLiteral("cannot create %1: %2").arg(target.absoluteFilePath(), tooLong));
     if (target.exists() || target.isSymLink())
         return fail(error, QStringLiteral("%1 already exists; it is left as it is")
                                .arg(target.absoluteFilePath()));

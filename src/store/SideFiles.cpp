@@ -49,10 +49,15 @@ Journal judgeJournal(const QString& path, const FileHeader& file) {
     if (!journal.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return QFileInfo::exists(path) ? Journal::Foreign : Journal::Harmless;
     const QByteArray fields = journal.read(kJournalHeaderFields);
-    // The engine rolls back only a journal with a valid header that lists records.
-    if (fields.isEmpty() || fields.at(0) == '\0' || fields.size() < kJournalHeaderFields ||
-        !fields.startsWith(kJournalMagic) || be32(fields, 8) == 0)
+    // The engine passes over a journal that is empty or starts with a zero byte (its own, until
+    // the journal is synced). Any other it takes for an unfinished write, and would play back
+    // (a header without records still sets the file's length) or refuse to read the file
+    // without: it must be the file's own.
+    if (fields.isEmpty() || fields.at(0) == '\0')
         return Journal::Harmless;
+    if (fields.size() < kJournalHeaderFields || !fields.startsWith(kJournalMagic) ||
+        be32(fields, 8) == 0)
+        return Journal::Foreign;
     const std::optional<QByteArray> page = journalPageOne(journal, fields);
     FileHeader before;
     if (!page || !parseFileHeader(*page, &before) || !before.sameFileAs(file))
@@ -86,9 +91,10 @@ QStringList sideFileFaults(const QString& path, const FileHeader& header,
         return QFileInfo(journal).isSymLink() || judgeJournal(journal, header) == Journal::Foreign;
     };
     if (!writerActive() && foreign() && !writerActive() && foreign())
-        faults << QStringLiteral("%1 lies beside the file: the journal of an unfinished write "
-                                 "of another file, or of an earlier state of this one, which "
-                                 "the engine would roll back into it. Move it out of the folder.")
+        faults << QStringLiteral("%1 lies beside the file but is not the journal of its own "
+                                 "unfinished write (it is another file's, or an earlier "
+                                 "state's of this one, or no journal at all), and the engine "
+                                 "would roll it back into the file. Move it out of the folder.")
                       .arg(QFileInfo(journal).absoluteFilePath());
     return faults;
 }

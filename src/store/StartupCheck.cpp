@@ -2,6 +2,7 @@
 
 #include "store/Audit.h"
 #include "store/EngineFile.h"
+#include "store/EnginePath.h"
 #include "store/FileHeader.h"
 #include "store/Schema.h"
 #include "store/SideFiles.h"
@@ -185,6 +186,8 @@ bool rollBackOwnJournal(const QString& path, QString* error) {
 } // namespace
 
 QStringList startupFaults(const QString& path) {
+    if (const QString tooLong = pathTooLong(path); !tooLong.isEmpty())
+        return {tooLong};
     QString error;
     std::optional<FileHeader> header = readFileHeader(path, &error);
     if (!header)

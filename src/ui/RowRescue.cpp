@@ -1,5 +1,6 @@
 #include "ui/RowRescue.h"
 
+#include "platform/ChosenFile.h"
 #include "store/DataControl.h"
 #include "ui/ErrorPolicy.h"
 #include "ui/FileChooser.h"
@@ -7,8 +8,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace ui {
 namespace {
@@ -35,15 +34,10 @@ QString suggestedPath(const FinishedRow& row) {
 }
 
 // Replaces the file whole or leaves it as it was: a half-written copy would look complete.
+// Never the database, nor a file the engine would read with it.
 bool writeCopy(const QString& path, const QString& databaseFile, const QString& text,
                QString* error) {
-    const QFileInfo chosen(path);
-    if (chosen.exists() &&
-        chosen.canonicalFilePath() == QFileInfo(databaseFile).canonicalFilePath()) {
-        *error = QStringLiteral("it is the database file itself");
-        return false;
-    }
-    QSaveFile file(path);
+    platform::ChosenFile file(path, databaseFile);
     if (file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit())
         return true;
     *error = file.errorString();
@@ -51,9 +45,8 @@ bool writeCopy(const QString& path, const QString& databaseFile, const QString& 
 }
 
 // The path the row was saved to, or an empty string when the user chose no file.
-QString saveToChosenFile(const FinishedRow& row, const QString& databaseFile,
-                         const QString& reason) {
-    const QString text = copyText(row, databaseFile, reason);
+QString saveToChosenFile(const FinishedRow& row, const store::DataControl& control) {
+    const QString text = copyText(row, control.where(), control.error());
     const QString title = QStringLiteral("Save the %1 that could not be stored").arg(row.name);
     const QString suggested = suggestedPath(row);
     for (;;) {
@@ -61,7 +54,7 @@ QString saveToChosenFile(const FinishedRow& row, const QString& databaseFile,
         if (path.isEmpty())
             return {};
         QString error;
-        if (writeCopy(path, databaseFile, text, &error))
+        if (writeCopy(path, control.databaseFile(), text, &error))
             return path;
         ui::messageBox(
             ui::Icon::Exclamation,
@@ -87,7 +80,7 @@ bool storeOrRescue(store::DataControl& control, const FinishedRow& row, FirstAtt
         if ((outbox || control.Refresh()) && store())
             return true;
     }
-    const QString savedTo = saveToChosenFile(row, control.where(), control.error());
+    const QString savedTo = saveToChosenFile(row, control);
     return notCaught(false, control.where(), control.error(), row.fields, savedTo);
 }
 

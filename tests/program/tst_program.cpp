@@ -1,5 +1,7 @@
 // The real program binary, started in a folder of its own.
+#include "store/EnginePath.h"
 #include "store/Schema.h"
+#include "support/LongFolder.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -20,7 +22,16 @@ QString binDir() {
     return qEnvironmentVariable("QUIL_BIN_DIR");
 }
 
-enum class Fixture { None, Empty, RandomBytes, WithoutResults, ReadOnly, ReadOnlyFolder, Good };
+enum class Fixture {
+    None,
+    Empty,
+    RandomBytes,
+    WithoutResults,
+    ReadOnly,
+    ReadOnlyFolder,
+    ForeignJournal,
+    Good
+};
 
 // A program folder with a copy of the program (its folder is where it looks for the database)
 // and the database as the fixture says.
@@ -68,6 +79,12 @@ struct ProgramFolder {
                 db.close();
             }
             QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+        }
+        // What a save dialog writes there: a saved row in the journal's place.
+        if (fixture == Fixture::ForeignJournal) {
+            QFile journal(database() + QStringLiteral("-journal"));
+            QVERIFY(journal.open(QIODevice::WriteOnly));
+            journal.write("Quil's Data Entry could not store this result in its database.\n");
         }
         if (fixture == Fixture::ReadOnly)
             QFile::setPermissions(database(),
@@ -149,6 +166,8 @@ private slots:
     void badDatabaseEndsWithAClearMessage_data();
     void badDatabaseEndsWithAClearMessage();
     void opensADatabaseMadeByDbinit();
+    void aFolderTooLongForTheEngineIsSaid_data();
+    void aFolderTooLongForTheEngineIsSaid();
     void setgidInstallUsesTheGroupsDatabase();
     void saysSoWithoutADisplay();
     void boxesWaitForAnAnswerUnlessToldOtherwise();
@@ -167,6 +186,10 @@ void ProgramTest::badDatabaseEndsWithAClearMessage_data() {
     QTest::newRow("read-only file") << Fixture::ReadOnly << "readonly";
     QTest::newRow("read-only folder")
         << Fixture::ReadOnlyFolder << "is read-only: the engine keeps its journal";
+    QTest::newRow("a foreign journal beside it")
+        << Fixture::ForeignJournal
+        << "dbTWRes.mdb-journal lies beside the file but is not the journal of its own unfinished "
+           "write";
 }
 
 void ProgramTest::badDatabaseEndsWithAClearMessage() {
@@ -213,6 +236,37 @@ void ProgramTest::opensADatabaseMadeByDbinit() {
     QVERIFY2(!program.waitForFinished(2000), program.readAllStandardError().constData());
     program.kill();
     program.waitForFinished();
+}
+
+// The engine would say "unable to open database file", and quil-dbinit fails the same way: the
+// message says why, and sends nobody to quil-dbinit.
+void ProgramTest::aFolderTooLongForTheEngineIsSaid_data() {
+    QTest::addColumn<Fixture>("fixture");
+    QTest::newRow("no database there") << Fixture::None;
+    QTest::newRow("a good database there") << Fixture::Good;
+}
+
+void ProgramTest::aFolderTooLongForTheEngineIsSaid() {
+    QFETCH(Fixture, fixture);
+    QTemporaryDir parent;
+    const QString longParent = quiltest::folderOfLength(parent.path(), store::longestFolder());
+    ProgramFolder folder(Fixture::None, longParent);
+    if (fixture == Fixture::Good) {
+        ProgramFolder elsewhere(Fixture::Good);
+        QVERIFY(QFile::copy(elsewhere.database(), folder.database()));
+    }
+    QProcess program;
+    start(program, folder);
+    QVERIFY(program.waitForFinished(30000));
+    const QString stderrText = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitCode(), 1);
+    const QString tooLong = QStringLiteral("Error: the folder's path is too long for the database "
+                                           "engine (%1 characters, at most %2)")
+                                .arg(folder.dir.path().size())
+                                .arg(store::longestFolder());
+    QVERIFY2(stderrText.contains(folder.database() + QLatin1Char('\n') + tooLong),
+             qPrintable(stderrText));
+    QVERIFY2(!stderrText.contains(QLatin1String("quil-dbinit")), qPrintable(stderrText));
 }
 
 // Installed as the README says for a shared machine: the ordinary user cannot read the

@@ -6,6 +6,8 @@
 #include "records/frmAdm.h"
 #include "records/frmProgress.h"
 #include "records/frmReports.h"
+#include "support/FileState.h"
+#include "support/LinkChain.h"
 #include "support/Rows.h"
 #include "support/Seams.h"
 #include "support/TestStore.h"
@@ -20,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeAxis>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +84,7 @@ private slots:
     void showsTheSummaryOfTheResultsChosen();
     void aStoreThatCannotBeReadIsToldOnce();
     void exportsCsvAndPdfToTheFilesChosen();
+    void neverWritesOverTheDatabase_data();
     void neverWritesOverTheDatabase();
     void printShowsAPreviewOfTheReport();
     void progressDrawsTheChosenAgent();
@@ -250,25 +254,49 @@ void ReportsWindowTest::exportsCsvAndPdfToTheFilesChosen() {
     QCOMPARE(seams->boxes.size(), 2);
 }
 
+// Past the system's 40 links a path looks missing to anything that looks before it opens.
+void ReportsWindowTest::neverWritesOverTheDatabase_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the database itself") << "database"
+                                         << "cannot be written: it is the database file itself";
+    QTest::newRow("46 links to the database")
+        << "chain"
+        << "cannot be written: it is a chain of too many symbolic links";
+    QTest::newRow("its journal's name")
+        << "journal"
+        << "dbTWRes.mdb-journal is a name that belongs to the database's own files";
+}
+
 void ReportsWindowTest::neverWritesOverTheDatabase() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, reason);
     if (quiltest::onServer())
         QSKIP("a server's database is no file here");
     frmReports* reports = openReports();
-    QFile database(seams->databasePath());
-    QVERIFY(database.open(QIODevice::ReadOnly));
-    const QByteArray before = database.readAll();
-    database.close();
-    seams->chosenFiles = {seams->databasePath(), seams->databasePath()};
+    const QString database = seams->databasePath();
+    const QString path = chosen == QLatin1String("chain")
+                             ? quiltest::linkChain(out.filePath(QStringLiteral("chain")), database)
+                         : chosen == QLatin1String("journal")
+                             ? database + QStringLiteral("-journal")
+                             : database;
+    const quiltest::FileState before = quiltest::fileState(database);
+    const QStringList names = QDir(seams->folder()).entryList(QDir::Files | QDir::Hidden);
+    seams->chosenFiles = {path, path};
     reports->exportCsv->click();
     reports->reportPdf->click();
     QCOMPARE(seams->boxes.size(), 2);
-    for (const quiltest::Box& box : std::as_const(seams->boxes)) {
+    const QStringList said{QStringLiteral("The results were not exported."),
+                           QStringLiteral("The report was not written.")};
+    for (int k = 0; k < 2; ++k) {
+        const quiltest::Box& box = seams->boxes[k];
         QCOMPARE(box.icon, ui::Icon::Critical);
-        QVERIFY2(box.text.contains(QLatin1String("is the database file itself")),
+        QVERIFY2(box.text.startsWith(said[k] + QStringLiteral("\n\nError: ") + path) &&
+                     box.text.contains(reason),
                  qPrintable(box.text));
     }
-    QVERIFY(database.open(QIODevice::ReadOnly));
-    QCOMPARE(database.readAll(), before);
+    QVERIFY(quiltest::fileState(database) == before);
+    QCOMPARE(QDir(seams->folder()).entryList(QDir::Files | QDir::Hidden), names);
 }
 
 void ReportsWindowTest::printShowsAPreviewOfTheReport() {

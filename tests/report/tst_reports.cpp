@@ -2,10 +2,14 @@
 // text and faces, progress points, and a file made before the measures. Run against the file
 // and against a server.
 #include "CsvReader.h"
+#include "platform/ChosenFile.h"
 #include "report/CsvExport.h"
 #include "report/Progress.h"
 #include "report/Report.h"
+#include "report/ShownText.h"
 #include "store/ReadSource.h"
+#include "support/FileState.h"
+#include "support/LinkChain.h"
 #include "support/Rows.h"
 #include "support/Seams.h"
 #include "support/TestStore.h"
@@ -13,6 +17,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -90,14 +96,22 @@ private slots:
     void filterChoosesAgentTestAndDays();
     void unreadableDatesAreCountedAndNamed();
     void aFailedOrCancelledExportLeavesTheFileAsItWas();
+    void neitherExportReplacesTheDatabaseThroughLinks();
     void pdfHoldsEveryResultAsTextInEmbeddedFaces_data();
     void pdfHoldsEveryResultAsTextInEmbeddedFaces();
+    void storedTextsAreShownAsTheyAre_data();
+    void storedTextsAreShownAsTheyAre();
+    void pdfNameCannotPassForAnother();
     void manyResultsRunOnToFurtherPages();
     void progressHoldsThePointsAndTheBest();
     void aFileMadeBeforeTheMeasuresExportsWithoutSpeed();
 
 private:
     std::unique_ptr<store::ReadSource> source();
+    // The file the user chose, as the Reports window makes it.
+    std::unique_ptr<platform::ChosenFile> chosen(const QString& path) const {
+        return std::make_unique<platform::ChosenFile>(path, seams->databasePath());
+    }
 
     std::unique_ptr<quiltest::Seams> seams;
     QTemporaryDir out;
@@ -126,7 +140,8 @@ void ReportsTest::csvReadsBackAsTheRows() {
     const QString path = out.filePath(QStringLiteral("results.csv"));
     report::Exported exported;
     QString error;
-    QVERIFY2(report::exportCsv(source()->access(), {}, path, &exported, &error), qPrintable(error));
+    QVERIFY2(report::exportCsv(source()->access(), {}, *chosen(path), &exported, &error),
+             qPrintable(error));
     QCOMPARE(exported.rows, 6);
 
     const QByteArray bytes = [&] {
@@ -218,7 +233,7 @@ void ReportsTest::unreadableDatesAreCountedAndNamed() {
     report::Exported exported;
     QString error;
     const QString path = out.filePath(QStringLiteral("period.csv"));
-    QVERIFY2(report::exportCsv(source()->access(), period, path, &exported, &error),
+    QVERIFY2(report::exportCsv(source()->access(), period, *chosen(path), &exported, &error),
              qPrintable(error));
     QCOMPARE(exported.rows, 1);
     QCOMPARE(exported.unreadable.count, 2);
@@ -231,7 +246,7 @@ void ReportsTest::unreadableDatesAreCountedAndNamed() {
     QVERIFY2(text.contains(QLatin1String("result 3 (Cy, alpha): \"\"")), qPrintable(text));
 
     // Without a period they are written with their text as stored.
-    QVERIFY(report::exportCsv(source()->access(), {}, path, &exported, &error));
+    QVERIFY(report::exportCsv(source()->access(), {}, *chosen(path), &exported, &error));
     QCOMPARE(exported.rows, 3);
     QCOMPARE(exported.unreadable.count, 2);
     QVERIFY(exported.unreadable.text().contains(QLatin1String("shown with it as stored")));
@@ -259,23 +274,52 @@ void ReportsTest::aFailedOrCancelledExportLeavesTheFileAsItWas() {
     report::Exported exported;
     QString error;
     qint64 told = 0;
-    QVERIFY(report::exportCsv(source()->access(), {}, path, &exported, &error, [&](qint64 rows) {
-        told = rows;
-        return false;
-    }));
+    QVERIFY(report::exportCsv(source()->access(), {}, *chosen(path), &exported, &error,
+                              [&](qint64 rows) {
+                                  told = rows;
+                                  return false;
+                              }));
     QVERIFY(exported.cancelled);
     QVERIFY(told > 0);
     QCOMPARE(readText(path), QStringLiteral("an earlier export\r\n"));
 
     // A folder that is not there: nothing is made.
     const QString nowhere = out.filePath(QStringLiteral("missing/results.csv"));
-    QVERIFY(!report::exportCsv(source()->access(), {}, nowhere, &exported, &error));
+    QVERIFY(!report::exportCsv(source()->access(), {}, *chosen(nowhere), &exported, &error));
     QVERIFY2(error.contains(nowhere), qPrintable(error));
     QVERIFY(!QFile::exists(nowhere));
     QVERIFY(!QFile::exists(out.filePath(QStringLiteral("missing"))));
     // No temporary file is left beside the one kept.
-    QCOMPARE(QDir(out.path()).entryList({QStringLiteral("kept*")}, QDir::Files | QDir::Hidden),
+    QCOMPARE(QDir(out.path())
+                 .entryList({QStringLiteral("kept*"), QStringLiteral(".kept*")},
+                            QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("kept.csv")});
+}
+
+// Past the system's 40 links a path looks missing to anything that looks before it opens; the
+// export opens first, and the database stays the database.
+void ReportsTest::neitherExportReplacesTheDatabaseThroughLinks() {
+    if (quiltest::onServer())
+        QSKIP("the database is a file");
+    insert(seams->databasePath(), hostileRows());
+    const QString head =
+        quiltest::linkChain(out.filePath(QStringLiteral("chain")), seams->databasePath());
+    const quiltest::FileState database = quiltest::fileState(seams->databasePath());
+    report::Exported exported;
+    QString error;
+    QVERIFY(!report::exportCsv(source()->access(), {}, *chosen(head), &exported, &error));
+    QVERIFY2(error == head + QStringLiteral(" cannot be written: it is a chain of too many "
+                                            "symbolic links (the system follows at most 40)"),
+             qPrintable(error));
+    report::ReportContent content;
+    QVERIFY(
+        report::collectReport(source()->access(), {}, report::Layout::SummaryPage, &content).ok);
+    error.clear();
+    QVERIFY(!report::writePdf(*chosen(head), content, report::Layout::SummaryPage, &error));
+    QVERIFY2(error.contains(QLatin1String("chain of too many symbolic links")), qPrintable(error));
+    QVERIFY(quiltest::fileState(seams->databasePath()) == database);
+    QCOMPARE(QDir(seams->folder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("dbTWRes.mdb")});
 }
 
 void ReportsTest::pdfHoldsEveryResultAsTextInEmbeddedFaces_data() {
@@ -295,7 +339,7 @@ void ReportsTest::pdfHoldsEveryResultAsTextInEmbeddedFaces() {
     QVERIFY2(read.ok, qPrintable(read.error));
     const QString path = out.filePath(QStringLiteral("report.pdf"));
     QString error;
-    QVERIFY2(report::writePdf(path, content, layout, &error), qPrintable(error));
+    QVERIFY2(report::writePdf(*chosen(path), content, layout, &error), qPrintable(error));
 
     const ToolRun text = runTool(QStringLiteral("pdftotext"),
                                  {QStringLiteral("-layout"), path, QStringLiteral("-")});
@@ -334,6 +378,74 @@ void ReportsTest::pdfHoldsEveryResultAsTextInEmbeddedFaces() {
                  qPrintable(fonts.out));
 }
 
+// The controls that reorder text are shown by their codes, and each stored text is set apart
+// from the words around it; a character no face draws is shown by its code.
+void ReportsTest::storedTextsAreShownAsTheyAre_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("isolated");
+    QTest::addColumn<QString>("drawn");
+    const QString fsi(QChar(0x2068));
+    const QString pdi(QChar(0x2069));
+    QTest::newRow("plain") << "Ann" << fsi + "Ann" + pdi << "Ann";
+    QTest::newRow("right-to-left override")
+        << QChar(0x202e) + QStringLiteral("txt evil") << fsi + "<U+202E>txt evil" + pdi
+        << QChar(0x202e) + QStringLiteral("txt evil");
+    QTest::newRow("an isolate left open")
+        << QStringLiteral("a") + QChar(0x2067) + QStringLiteral("b") << fsi + "a<U+2067>b" + pdi
+        << QStringLiteral("a") + QChar(0x2067) + QStringLiteral("b");
+    QTest::newRow("marks") << QStringLiteral("1") + QChar(0x200f) + QChar(0x061c)
+                           << fsi + "1<U+200F><U+061C>" + pdi
+                           << QStringLiteral("1") + QChar(0x200f) + QChar(0x061c);
+    QTest::newRow("Arabic letters, no control") << kArabic << fsi + kArabic + pdi << kArabic;
+    QTest::newRow("Cyrillic") << kCyrillic << fsi + kCyrillic + pdi << kCyrillic;
+    QTest::newRow("a code point without a character")
+        << QStringLiteral("x") + QChar(0x0378) << fsi + "x" + QChar(0x0378) + pdi << "x<U+0378>";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+}
+
+void ReportsTest::storedTextsAreShownAsTheyAre() {
+    QFETCH(QString, stored);
+    QFETCH(QString, isolated);
+    QFETCH(QString, drawn);
+    QCOMPARE(report::isolated(stored), isolated);
+    report::DrawableText drawable;
+    QCOMPARE(drawable(stored, QFont(QStringLiteral("DejaVu Sans"))), drawn);
+}
+
+// On paper, "<U+202E>txt evil" must not read "live txt", the name of another agent; and a name
+// with a character no face can draw keeps it, by its code.
+void ReportsTest::pdfNameCannotPassForAnother() {
+    const QString overridden = QChar(0x202e) + QStringLiteral("txt evil");
+    const char32_t unicorn = 0x1f984;
+    const QString withEmoji = QStringLiteral("Ann ") + QString::fromUcs4(&unicorn, 1);
+    insert(seams->databasePath(),
+           {{"1 Oct 2026", "09:00:00", "live txt", "Numeric", "0", "100", "80", "20000", "80"},
+            {"1 Oct 2026", "10:00:00", overridden, "Numeric", "0", "100", "80", "20000", "80"},
+            {"1 Oct 2026", "11:00:00", withEmoji, "Numeric", "0", "100", "80", "20000", "80"},
+            {"1 Oct 2026", "12:00:00", QStringLiteral("Bo") + QChar(0x0378), "alpha", "0", "100",
+             "80", "20000", "80"}});
+    for (const report::Layout layout :
+         {report::Layout::PagePerAgent, report::Layout::SummaryPage}) {
+        report::ReportContent content;
+        QVERIFY(report::collectReport(source()->access(), {}, layout, &content).ok);
+        const QString path = out.filePath(QStringLiteral("names.pdf"));
+        QString error;
+        QVERIFY2(report::writePdf(*chosen(path), content, layout, &error), qPrintable(error));
+        const ToolRun text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        QCOMPARE(text.exitCode, 0);
+        const QString words = text.out.simplified();
+        // Once: as the agent of a page, or in the summary's table.
+        QCOMPARE(words.count(QLatin1String("live txt")), 1);
+        QCOMPARE(words.count(QLatin1String("<U+202E>txt evil")), 1);
+        QVERIFY2(words.contains(QLatin1String("Bo<U+0378>")), qPrintable(words));
+        // A face that draws the emoji keeps it; where none does, its code stands there.
+        if (!QFontMetricsF(QFont(QStringLiteral("DejaVu Sans"))).inFontUcs4(unicorn))
+            QVERIFY2(words.contains(QLatin1String("Ann <U+1F984>")), qPrintable(words));
+    }
+}
+
 void ReportsTest::manyResultsRunOnToFurtherPages() {
     quiltest::execute(seams->databasePath(),
                       QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
@@ -347,7 +459,7 @@ void ReportsTest::manyResultsRunOnToFurtherPages() {
     QCOMPARE(content.results, 130);
     const QString path = out.filePath(QStringLiteral("long.pdf"));
     QString error;
-    QVERIFY2(report::writePdf(path, content, report::Layout::PagePerAgent, &error),
+    QVERIFY2(report::writePdf(*chosen(path), content, report::Layout::PagePerAgent, &error),
              qPrintable(error));
     const ToolRun text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     QVERIFY2(text.out.count(QLatin1Char('\f')) >= 3, qPrintable(text.out));
@@ -412,7 +524,8 @@ void ReportsTest::aFileMadeBeforeTheMeasuresExportsWithoutSpeed() {
     const QString path = out.filePath(QStringLiteral("old.csv"));
     report::Exported exported;
     QString error;
-    QVERIFY2(report::exportCsv(source()->access(), {}, path, &exported, &error), qPrintable(error));
+    QVERIFY2(report::exportCsv(source()->access(), {}, *chosen(path), &exported, &error),
+             qPrintable(error));
     const auto read = reporttest::readCsv(readText(path));
     QVERIFY(read);
     QCOMPARE(read->value(1), (QStringList{"2026-09-28", "13:52:44", "Ann", "Numeric", "1", "98.8",

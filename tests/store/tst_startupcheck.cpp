@@ -4,12 +4,17 @@
 #include "RawDatabase.h"
 
 #include "core/ConnectionString.h"
+#include "store/EnginePath.h"
 #include "store/FileHeader.h"
 #include "store/Schema.h"
 #include "store/StartupCheck.h"
+#include "support/LongFolder.h"
 #include "support/Seams.h"
 
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -81,6 +86,16 @@ void makeFixture(quiltest::Seams& seams, const QString& kind) {
                            "tblRem"));
     } else if (kind == QLatin1String("trail without a column")) {
         sql(QStringLiteral("ALTER TABLE tblAudit DROP COLUMN After"));
+    } else if (kind == QLatin1String("text as journal")) {
+        // What a save dialog writes there: a saved row.
+        storetest::writeBytes(path + QStringLiteral("-journal"),
+                              "Quil's Data Entry could not store this result in its database.\n");
+    } else if (kind == QLatin1String("journal without records")) {
+        // A header that sets the file's length to one page and lists nothing to roll back.
+        storetest::writeJournal(path + QStringLiteral("-journal"), storetest::firstPage(path), 1);
+        QByteArray journal = storetest::bytesOf(path + QStringLiteral("-journal"));
+        journal.replace(8, 4, QByteArray(4, '\0'));
+        storetest::writeBytes(path + QStringLiteral("-journal"), journal);
     } else if (kind == QLatin1String("damaged")) {
         // Garbage over the page that holds the admin password's row, behind its header.
         const qsizetype page =
@@ -102,6 +117,10 @@ private slots:
     void refusesAndLeavesTheFileAsItWas_data();
     void refusesAndLeavesTheFileAsItWas();
     void goodFileHasNoFault();
+    void journalTheEnginePassesOverIsNoFault_data();
+    void journalTheEnginePassesOverIsNoFault();
+    void folderTooLongForTheEngineIsSaid_data();
+    void folderTooLongForTheEngineIsSaid();
     void olderFileIsAdopted_data();
     void olderFileIsAdopted();
 };
@@ -147,6 +166,12 @@ void StartupCheckTest::refusesAndLeavesTheFileAsItWas_data() {
                                            << "tblAudit is a view, not a table";
     QTest::newRow("audit trail without a column") << "trail without a column"
                                                   << "the table tblAudit has no column After";
+    QTest::newRow("text in the journal's place")
+        << "text as journal"
+        << "dbTWRes.mdb-journal lies beside the file but is not the journal of its own";
+    QTest::newRow("a journal that lists nothing, of another length")
+        << "journal without records"
+        << "dbTWRes.mdb-journal lies beside the file but is not the journal of its own";
     QTest::newRow("damaged pages") << "damaged"
                                    << "the engine finds the file damaged";
 }
@@ -194,6 +219,70 @@ void StartupCheckTest::goodFileHasNoFault() {
     QVERIFY2(store::checkAtStartup(seams.databasePath(), &error), qPrintable(error));
     QCOMPARE(storetest::bytesOf(seams.databasePath()), before);
     QCOMPARE(folderEntries(seams.folder()), QStringList{store::kDatabaseFileName});
+}
+
+// The engine's own journal until it is synced: empty, or its header still zero.
+void StartupCheckTest::journalTheEnginePassesOverIsNoFault_data() {
+    QTest::addColumn<QByteArray>("journal");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("a zero first byte") << QByteArray(4096, '\0') + QByteArray(4096, 'x');
+}
+
+void StartupCheckTest::journalTheEnginePassesOverIsNoFault() {
+    QFETCH(QByteArray, journal);
+    quiltest::Seams seams;
+    seams.createDatabase(QStringLiteral("admin123"));
+    const QString path = seams.databasePath();
+    storetest::writeBytes(path + QStringLiteral("-journal"), journal);
+    const QByteArray before = storetest::bytesOf(path);
+    QCOMPARE(store::startupFaults(path), QStringList());
+    QString error;
+    QVERIFY2(store::checkAtStartup(path, &error), qPrintable(error));
+    QCOMPARE(storetest::bytesOf(path), before);
+}
+
+// The engine opens no file whose path, with the journal's name added, passes its limit: at the
+// limit the file is made and used, one character past it the folder is named as too long, and
+// the engine itself would have said no more than "unable to open database file".
+void StartupCheckTest::folderTooLongForTheEngineIsSaid_data() {
+    QTest::addColumn<int>("pastTheLimit");
+    QTest::newRow("at the limit") << 0;
+    QTest::newRow("one past it") << 1;
+}
+
+void StartupCheckTest::folderTooLongForTheEngineIsSaid() {
+    QFETCH(int, pastTheLimit);
+    QTemporaryDir dir;
+    const int limit = store::longestFolder();
+    const QString folder = quiltest::folderOfLength(dir.path(), limit + pastTheLimit);
+    const QString path = QDir(folder).filePath(store::kDatabaseFileName);
+    QString error;
+    if (pastTheLimit == 0) {
+        QVERIFY2(store::createDatabase(path, QStringLiteral("admin123"), &error),
+                 qPrintable(error));
+        QCOMPARE(store::startupFaults(path), QStringList());
+        QVERIFY2(store::checkAtStartup(path, &error), qPrintable(error));
+        return;
+    }
+    QVERIFY(!store::createDatabase(path, QStringLiteral("admin123"), &error));
+    const QString tooLong = QStringLiteral("the folder's path is too long for the database engine "
+                                           "(%1 characters, at most %2)")
+                                .arg(limit + 1)
+                                .arg(limit);
+    QVERIFY2(error.endsWith(tooLong), qPrintable(error));
+    QVERIFY(folderEntries(folder).isEmpty());
+    const QString made = dir.filePath(store::kDatabaseFileName);
+    QVERIFY2(store::createDatabase(made, QStringLiteral("admin123"), &error), qPrintable(error));
+    QVERIFY(QFile::copy(made, path));
+    QCOMPARE(store::startupFaults(path), QStringList{tooLong});
+    {
+        QSqlDatabase engine = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "engine");
+        engine.setDatabaseName(path);
+        engine.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QVERIFY(!engine.open());
+        QCOMPARE(engine.lastError().driverText(), QStringLiteral("Error opening database"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("engine"));
 }
 
 // Files made before they carried ids, some kept with a write-ahead log: they keep their rows

@@ -1,4 +1,5 @@
 #include "support/Rescue.h"
+#include "support/LinkChain.h"
 #include "support/TestStore.h"
 
 #include "core/ConnectionString.h"
@@ -9,6 +10,12 @@
 #include <QTest>
 
 namespace quiltest {
+namespace {
+
+// The head of a chain of links that leads, past the system's 40, to the database.
+const QString kChain = QStringLiteral("chain/head.txt");
+
+} // namespace
 
 QList<RescueScenario> rescueScenarios() {
     const QString kept = QStringLiteral("kept.txt");
@@ -24,10 +31,13 @@ QList<RescueScenario> rescueScenarios() {
         {QStringLiteral("a missing folder refused, then a file"), 0, 0, {missing, kept}, 1, kept},
         {QStringLiteral("a folder refused, then no file"), 0, 0, {folder}, 1, {}},
         {QStringLiteral("the database refused, then a file"), 0, 0, {database, kept}, 1, kept},
+        {QStringLiteral("46 links to the database, then a file"), 0, 0, {kChain, kept}, 1, kept},
     };
 }
 
 void script(Seams& seams, const RescueScenario& scenario, std::function<void()> cure) {
+    if (scenario.files.contains(kChain))
+        linkChain(QDir(seams.folder()).filePath(QStringLiteral("chain")), seams.databasePath());
     seams.answers.assign(size_t(scenario.retries), ui::Answer::Retry);
     for (const QString& file : scenario.files)
         seams.chosenFiles.push_back(file.isEmpty() ? QString()
@@ -94,6 +104,16 @@ void verifyRescue(const Seams& seams, const RescueScenario& scenario, qsizetype 
         QVERIFY2(box.text.contains(QLatin1String("could not be saved")) &&
                      box.text.contains(QLatin1String("File: ") + path + QLatin1Char('\n')),
                  qPrintable(box.text));
+        if (scenario.files.value(k) == kChain)
+            QVERIFY2(box.text.contains(QLatin1String("\nReason: it is a chain of too many "
+                                                     "symbolic links")),
+                     qPrintable(box.text));
+    }
+    // Whatever was chosen, the database is still the database.
+    if (!onServer()) {
+        QFile database(seams.databasePath());
+        QVERIFY(database.open(QIODevice::ReadOnly));
+        QCOMPARE(database.read(16), QByteArray("SQLite format 3\0", 16));
     }
 
     const Box& report = seams.boxes[next];

@@ -1,6 +1,8 @@
 #include "RawDatabase.h"
 
 #include "core/ConnectionString.h"
+#include "store/EnginePath.h"
+#include "support/LongFolder.h"
 #include "support/ToolRun.h"
 
 #include <QDir>
@@ -166,7 +168,9 @@ private slots:
     void fileAccess();
     void refusesToOverwrite();
     void upgradeAddsWhatAnOlderFileLacks();
+    void upgradeLeavesARefusedFileAsItWas_data();
     void upgradeLeavesARefusedFileAsItWas();
+    void refusesAFolderTooLongForTheEngine();
     void makesUpAPasswordWithoutATerminal();
     void asksAtATerminal_data();
     void asksAtATerminal();
@@ -295,7 +299,21 @@ void DbInitTest::upgradeAddsWhatAnOlderFileLacks() {
     QCOMPARE(again.out, QStringLiteral("%1 lacks nothing; it is left as it is\n").arg(path));
 }
 
+void DbInitTest::upgradeLeavesARefusedFileAsItWas_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("a column missing") << "column"
+                                      << "the table tblRem has no column Keystroke";
+    // Not "attempt to write a readonly database": the journal is named.
+    QTest::newRow("a foreign journal beside it")
+        << "journal"
+        << "dbTWRes.mdb-journal lies beside the file but is not the journal of its own "
+           "unfinished write";
+}
+
 void DbInitTest::upgradeLeavesARefusedFileAsItWas() {
+    QFETCH(QString, fault);
+    QFETCH(QString, says);
     QTemporaryDir dir;
     const QString path = dir.filePath(store::kDatabaseFileName);
     const ToolRun missing = runTool({QStringLiteral("--upgrade"), dir.path()});
@@ -306,17 +324,43 @@ void DbInitTest::upgradeLeavesARefusedFileAsItWas() {
     QCOMPARE(runTool({dir.path(), QStringLiteral("--admin-password"), QStringLiteral("password")})
                  .exitCode,
              0);
-    RawDatabase(path).exec(QStringLiteral("ALTER TABLE tblRem DROP COLUMN Keystroke"));
+    if (fault == QLatin1String("column")) {
+        RawDatabase(path).exec(QStringLiteral("ALTER TABLE tblRem DROP COLUMN Keystroke"));
+    } else {
+        QFile journal(path + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write("Quil's Data Entry could not store this result in its database.\n");
+    }
+    const QStringList names = folderEntries(dir.path());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
     const ToolRun refused = runTool({QStringLiteral("--upgrade"), dir.path()});
     QCOMPARE(refused.exitCode, 1);
-    QVERIFY2(refused.err.contains(QLatin1String("the table tblRem has no column Keystroke")),
-             qPrintable(refused.all()));
+    QVERIFY2(refused.err.contains(says), qPrintable(refused.all()));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+    QCOMPARE(folderEntries(dir.path()), names);
+}
+
+// The engine would say "unable to open database file" for a file there, and the message of a
+// missing one would send the user back to this tool.
+void DbInitTest::refusesAFolderTooLongForTheEngine() {
+    QTemporaryDir dir;
+    const QString folder = quiltest::folderOfLength(dir.path(), store::longestFolder() + 1);
+    const QString tooLong = QStringLiteral("the folder's path is too long for the database engine "
+                                           "(%1 characters, at most %2)")
+                                .arg(store::longestFolder() + 1)
+                                .arg(store::longestFolder());
+    const ToolRun create =
+        runTool({folder, QStringLiteral("--admin-password"), QStringLiteral("password")});
+    QCOMPARE(create.exitCode, 1);
+    QVERIFY2(create.err.contains(tooLong), qPrintable(create.all()));
+    QVERIFY(folderEntries(folder).isEmpty());
+    const ToolRun upgrade = runTool({QStringLiteral("--upgrade"), folder});
+    QCOMPARE(upgrade.exitCode, 1);
+    QVERIFY2(upgrade.err.contains(tooLong), qPrintable(upgrade.all()));
 }
 
 void DbInitTest::makesUpAPasswordWithoutATerminal() {

@@ -1,6 +1,12 @@
 // quil-report as a script runs it: what it writes, the store it reads, and its exit codes and
 // messages. Against the file, and against a server the settings file names.
+#include "Journal.h"
+
 #include "core/ConnectionString.h"
+#include "store/EnginePath.h"
+#include "support/FileState.h"
+#include "support/LinkChain.h"
+#include "support/LongFolder.h"
 #include "support/Rows.h"
 #include "support/Seams.h"
 #include "support/TestStore.h"
@@ -12,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -137,6 +144,23 @@ void ReportToolTest::failuresAreSaidWithTheirExitCode_data() {
         << QStringList{"~/empty", "--csv", "~/x.csv"} << 1 << "there is no database file";
     QTest::newRow("no database in the file")
         << QStringList{"~/garbage", "--csv", "~/x.csv"} << 1 << "file is not a database";
+    // Refused at once, never waited on, as the program refuses them.
+    QTest::newRow("a FIFO in the store's place")
+        << QStringList{"~/fifo", "--csv", "~/x.csv"} << 1 << "it is a FIFO, not a regular file";
+    QTest::newRow("a folder in the store's place")
+        << QStringList{"~/folder", "--csv", "~/x.csv"} << 1 << "it is a folder, not a regular file";
+    QTest::newRow("a foreign log beside the store")
+        << QStringList{"~/log", "--csv", "~/x.csv"} << 1 << "dbTWRes.mdb-wal lies beside the file";
+    QTest::newRow("a foreign journal beside the store")
+        << QStringList{"~/journal", "--pdf", "~/x.pdf"} << 1
+        << "dbTWRes.mdb-journal lies beside the file but is not the journal of its own";
+    QTest::newRow("the store's own unfinished write")
+        << QStringList{"~/unfinished", "--csv", "~/x.csv"} << 1
+        << "the journal of an unfinished write, which the engine rolls back before the file can "
+           "be read. Start Quil's Data Entry once";
+    QTest::newRow("a folder too long for the engine")
+        << QStringList{"~/long", "--csv", "~/x.csv"} << 1
+        << "the folder's path is too long for the database engine (";
     QTest::newRow("a bad date") << QStringList{"@", "--csv", "~/x.csv", "--from", "2026-13-01"} << 2
                                 << "--from: \"2026-13-01\" is no date";
     QTest::newRow("the days the wrong way round")
@@ -171,8 +195,35 @@ void ReportToolTest::failuresAreSaidWithTheirExitCode() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
     }
+    const QString database = seams->databasePath();
+    // A copy of the good store in a folder of the scratch one.
+    const auto copyIn = [&](const QString& folder) {
+        const QString copy = scratch.filePath(folder + QStringLiteral("/dbTWRes.mdb"));
+        if (!QDir(scratch.path()).mkpath(folder) || !QFile::copy(database, copy))
+            qFatal("cannot copy the store to %s", qPrintable(copy));
+        return copy;
+    };
+    QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("fifo")));
+    QCOMPARE(
+        ::mkfifo(
+            QFile::encodeName(scratch.filePath(QStringLiteral("fifo/dbTWRes.mdb"))).constData(),
+            0600),
+        0);
+    QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("folder/dbTWRes.mdb")));
+    storetest::writeBytes(copyIn(QStringLiteral("log")) + QStringLiteral("-wal"),
+                          QByteArray(4096, 'w'));
+    storetest::writeBytes(copyIn(QStringLiteral("journal")) + QStringLiteral("-journal"),
+                          "Quil's Data Entry could not store this result in its database.\n");
+    const QString unfinished = copyIn(QStringLiteral("unfinished"));
+    storetest::writeJournal(unfinished + QStringLiteral("-journal"),
+                            storetest::firstPage(unfinished), 1);
+    const QString tooLong = quiltest::folderOfLength(scratch.filePath(QStringLiteral("long")),
+                                                     store::longestFolder() + 1);
+    QVERIFY(QFile::copy(database, tooLong + QStringLiteral("/dbTWRes.mdb")));
     for (QString& argument : arguments) {
-        if (argument == QLatin1String("@"))
+        if (argument == QLatin1String("~/long"))
+            argument = tooLong;
+        else if (argument == QLatin1String("@"))
             argument = seams->folder();
         else if (argument.startsWith(QLatin1Char('~')))
             argument.replace(0, 1, scratch.path());
@@ -206,15 +257,26 @@ void ReportToolTest::replacesAFileOnlyWhenAsked() {
         builtTool(), {seams->folder(), QStringLiteral("--csv"), csv, QStringLiteral("--replace")});
     QVERIFY2(replaced.exitCode == 0, qPrintable(replaced.all()));
     QVERIFY(contentOf(csv).startsWith("Date,"));
-    // Never the database itself.
-    const QByteArray database = contentOf(seams->databasePath());
-    const ToolRun itself =
-        runTool(builtTool(), {seams->folder(), QStringLiteral("--csv"), seams->databasePath(),
-                              QStringLiteral("--replace")});
-    QCOMPARE(itself.exitCode, 1);
-    QVERIFY2(itself.err.contains(QLatin1String("is the database file itself")),
-             qPrintable(itself.all()));
-    QCOMPARE(contentOf(seams->databasePath()), database);
+    // Never the database: itself, or through a chain of links past the system's 40, with or
+    // without --replace.
+    const QString chain =
+        quiltest::linkChain(out.filePath(QStringLiteral("chain")), seams->databasePath());
+    const quiltest::FileState database = quiltest::fileState(seams->databasePath());
+    const QStringList refusals{QStringLiteral("cannot be written: it is the database file itself"),
+                               QStringLiteral("cannot be written: it is a chain of too many "
+                                              "symbolic links")};
+    for (const QString& path : {seams->databasePath(), chain}) {
+        for (const bool replace : {false, true}) {
+            QStringList arguments{seams->folder(), QStringLiteral("--csv"), path};
+            if (replace)
+                arguments << QStringLiteral("--replace");
+            const ToolRun itself = runTool(builtTool(), arguments);
+            QCOMPARE(itself.exitCode, 1);
+            QVERIFY2(itself.err.contains(refusals[path == chain]), qPrintable(itself.all()));
+            QVERIFY(itself.out.isEmpty());
+            QVERIFY(quiltest::fileState(seams->databasePath()) == database);
+        }
+    }
 }
 
 void ReportToolTest::help() {

@@ -5,6 +5,7 @@
 #include "core/DatabasePlace.h"
 #include "platform/InstallLayout.h"
 #include "platform/ProgramFolder.h"
+#include "store/EnginePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,11 @@ namespace {
 OpenStore openFile(const QString& folder, QString* error) {
     const QString path =
         QFileInfo(QDir(folder).filePath(store::kDatabaseFileName)).absoluteFilePath();
+    // quil-dbinit could not make a file there either.
+    if (const QString tooLong = store::pathTooLong(path); !tooLong.isEmpty()) {
+        *error = QStringLiteral("%1: %2").arg(path, tooLong);
+        return {};
+    }
     if (!QFileInfo::exists(path)) {
         *error = QStringLiteral("there is no database file %1; create it with: %2")
                      .arg(path, store::creationCommand(platform::programFolder(),
