@@ -4,6 +4,9 @@
 #include "store/ServerThread.h"
 #include "store/Sqlite.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QStringList>
@@ -73,6 +76,13 @@ void configureServer(QSqlDatabase& db, const ServerUri& uri) {
     if (option(server, QStringLiteral("connect_timeout")).isNull())
         options += (options.isEmpty() ? QString() : QStringLiteral(" ")) +
                    QStringLiteral("connect_timeout='%1'").arg(kConnectSeconds);
+    // The audit trail names each change's connection by its application: the program's or the
+    // tool's file name, unless the URI names one.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._-]{1,63}$"));
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (plain.match(program).hasMatch())
+        options += (options.isEmpty() ? QString() : QStringLiteral(" ")) +
+                   QStringLiteral("fallback_application_name='%1'").arg(program);
     db.setConnectOptions(options);
 }
 

@@ -136,7 +136,7 @@ void ServerAuditTest::changesByTheExaminerLeaveTheirRows() {
     QVERIFY2(examiner.error().isEmpty(), qPrintable(examiner.error()));
     const QString who = QStringLiteral("%1 (hand-made)").arg(examinerFor(database));
     const QList<QStringList> expected{
-        {QStringLiteral("quil_admin (no application name)"), "tblAdm", "INSERT", QString(),
+        {QStringLiteral("quil_admin (tst_serveraudit)"), "tblAdm", "INSERT", QString(),
          R"j({"ID":1,"Password":"(set)"})j"},
         {who, "tblRem", "DELETE",
          R"j({"ID":2,"Date":"12/10/2026","Time":"1:58:02 PM","Name":"Bo \"Q\" Li",)j"
