@@ -1,5 +1,6 @@
 #include "store/ReadSource.h"
 
+#include "platform/DataFolderRights.h"
 #include "store/Schema.h"
 #include "store/Server.h"
 #include "store/ServerStore.h"
@@ -77,7 +78,7 @@ std::unique_ptr<ReadSource> ReadSource::chosen(const QString& filePath, QString*
 
 std::unique_ptr<ReadSource> ReadSource::file(const QString& filePath, QString* error) {
     const QFileInfo info(filePath);
-    if (!info.exists()) {
+    if (!platform::isThere(filePath)) {
         *error = QStringLiteral("there is no database file %1").arg(info.absoluteFilePath());
         return nullptr;
     }
