@@ -42,7 +42,8 @@ int openFolderBelow(const QString& base, const QStringList& components, QString*
         const QByteArray name = QFile::encodeName(component);
         // mkdirat makes nothing where a link is, not even where a dangling one points.
         if (::mkdirat(folder, name.constData(), 0700) != 0 && errno != EEXIST) {
-            *error = QStringLiteral("the folder %1 cannot be made: %2").arg(path, systemError(errno));
+            *error =
+                QStringLiteral("the folder %1 cannot be made: %2").arg(path, systemError(errno));
             ::close(folder);
             return -1;
         }

@@ -13,8 +13,8 @@ using platform::DataFileRights;
 
 constexpr const char* kVfsName = "quil-group";
 
-sqlite3_vfs* below = nullptr;              // where every call goes on to
-sqlite3_vfs door{};                        // this VFS
+sqlite3_vfs* below = nullptr;             // where every call goes on to
+sqlite3_vfs door{};                       // this VFS
 sqlite3_syscall_ptr engineOpen = nullptr; // the engine's own open()
 
 using OpenCall = int (*)(const char*, int, int);

@@ -39,8 +39,8 @@ void record(const char* what, const char* path) {
     if (!path)
         return;
     const QMutexLocker lock(&callsMutex);
-    calls.append({QLatin1String(what), QFile::decodeName(path),
-                  quiltest::FakeGroupRights::raisedHere()});
+    calls.append(
+        {QLatin1String(what), QFile::decodeName(path), quiltest::FakeGroupRights::raisedHere()});
 }
 
 int spyOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
@@ -165,8 +165,8 @@ void GroupVfsTest::writesTheDatabaseWithTheGroupAndTheOutboxWithout() {
                              [&](const Call& c) { return c.what == what && c.path == journal; }),
                  qPrintable(what));
     }
-    QVERIFY(std::any_of(seen.cbegin(), seen.cend(),
-                        [&](const Call& c) { return c.path == outbox; }));
+    QVERIFY(
+        std::any_of(seen.cbegin(), seen.cend(), [&](const Call& c) { return c.path == outbox; }));
     for (const Call& call : seen) {
         const bool inData = call.path.startsWith(data() + QLatin1Char('/'));
         QVERIFY2(call.raised == inData, qPrintable(call.what + QLatin1Char(' ') + call.path));
@@ -182,11 +182,15 @@ void GroupVfsTest::opensNothingThatOnlyALinkLeadsTo_data() {
     QTest::newRow("the outbox, a link to the database")
         << "outbox.sqlite" << kDatabase << "outbox.sqlite";
     QTest::newRow("the outbox's folder, a link to the data folder")
-        << "quil-data-entry" << "" << "quil-data-entry/dbTWRes.mdb";
-    QTest::newRow("a link to the journal's name")
-        << "journal.sqlite" << "dbTWRes.mdb-journal" << "journal.sqlite";
-    QTest::newRow("a link to another name there")
-        << "other.sqlite" << "planted.sqlite" << "other.sqlite";
+        << "quil-data-entry"
+        << ""
+        << "quil-data-entry/dbTWRes.mdb";
+    QTest::newRow("a link to the journal's name") << "journal.sqlite"
+                                                  << "dbTWRes.mdb-journal"
+                                                  << "journal.sqlite";
+    QTest::newRow("a link to another name there") << "other.sqlite"
+                                                  << "planted.sqlite"
+                                                  << "other.sqlite";
 }
 
 // Followed with the user's rights, the link would lead into the data folder: the engine gets
@@ -233,11 +237,13 @@ void GroupVfsTest::raisesForNothingElse_data() {
     QTest::addColumn<QString>("where"); // "home", "data" (a name there), or "moved"
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("a database in the home folder") << "home" << "results.sqlite" << true;
-    QTest::newRow("another name in the data folder") << "data" << "planted.sqlite" << false;
+    QTest::newRow("a database in the home folder") << "home"
+                                                   << "results.sqlite" << true;
+    QTest::newRow("another name in the data folder") << "data"
+                                                     << "planted.sqlite" << false;
     // The engine asks for a main database: not what the name says.
-    QTest::newRow("the journal's name opened as a database")
-        << "data" << "dbTWRes.mdb-journal" << true;
+    QTest::newRow("the journal's name opened as a database") << "data"
+                                                             << "dbTWRes.mdb-journal" << true;
     QTest::newRow("the database in a folder put in the data folder's place")
         << "moved" << kDatabase << true;
 }
