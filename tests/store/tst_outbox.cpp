@@ -70,14 +70,19 @@ void OutboxTest::followsNoLinkOnTheWay_data() {
     const QString link = QStringLiteral(
         " is a symbolic link, which Quil's Data Entry does not follow here: make it a folder "
         "of your own");
-    QTest::newRow("the home's .local") << ".local" << "link" << link;
-    QTest::newRow(".local/share") << ".local/share" << "link" << link;
-    QTest::newRow("the outbox's folder") << ".local/share/quil-data-entry" << "link" << link;
+    QTest::newRow("the home's .local") << ".local"
+                                       << "link" << link;
+    QTest::newRow(".local/share") << ".local/share"
+                                  << "link" << link;
+    QTest::newRow("the outbox's folder") << ".local/share/quil-data-entry"
+                                         << "link" << link;
     QTest::newRow("the outbox itself")
         << kBelowHome << "link"
         << " is a symbolic link, which Quil's Data Entry does not follow: the outbox must be "
            "a file of its own there";
-    QTest::newRow("a file in a folder's place") << ".local/share" << "file" << " is not a folder";
+    QTest::newRow("a file in a folder's place") << ".local/share"
+                                                << "file"
+                                                << " is not a folder";
 }
 
 // Nothing is made where the link leads, and the row's error names what was refused.
@@ -102,9 +107,9 @@ void OutboxTest::followsNoLinkOnTheWay() {
     QString error;
     QVERIFY(!outbox.put(QStringLiteral("tblSystem"), {QStringLiteral("LastAgent")},
                         {QStringLiteral("Ana M. Reyes")}, &id, &error));
-    QVERIFY2(error.startsWith(QStringLiteral("the row could not be kept on this seat (%1): ")
-                                  .arg(path)),
-             qPrintable(error));
+    QVERIFY2(
+        error.startsWith(QStringLiteral("the row could not be kept on this seat (%1): ").arg(path)),
+        qPrintable(error));
     QVERIFY2(error.endsWith(place + says), qPrintable(error));
     QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
