@@ -204,7 +204,7 @@ bool SetgidInstall::makeDatabase() {
 bool SetgidInstall::useServer(const QString& uri) {
     const QByteArray line =
         uri.isEmpty() ? "folder = " + QFile::encodeName(dataFolder()) : "server = " + uri.toUtf8();
-    QFile settings(root->filePath(QStringLiteral("program/quil-data-entry.conf")));
+    QFile settings(settingsFile());
     if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         settings.write("[store]\n" + line + '\n') < 0)
         return fail(QStringLiteral("cannot write the settings file: ") + settings.errorString());

@@ -45,6 +45,9 @@ public:
     QString dataFolder() const { return root->filePath(QStringLiteral("data")); }
     QString database() const;
     QString folder() const { return root->path(); } // holds all of it, readable by the user
+    QString settingsFile() const {
+        return root->filePath(QStringLiteral("program/quil-data-entry.conf"));
+    }
 
     // Empties the data folder and makes the database afresh, as quil-dbinit makes it.
     bool makeDatabase();

@@ -71,6 +71,7 @@ private slots:
     void cleanupTestCase();
 
     void storesWithTheGroupsRightsAlone();
+    void readsASettingsFileOnlyTheGroupMayRead();
     void aStoreRescuedThroughALinkChainLeavesTheDatabase();
     void theRescueMakesNoFileInTheDataFolder_data();
     void theRescueMakesNoFileInTheDataFolder();
@@ -154,6 +155,19 @@ void SetgidTest::storesWithTheGroupsRightsAlone() {
     QCOMPARE(after.owner, uid_t(0));
     QCOMPARE(after.group, install.group());
     QCOMPARE(after.mode, mode_t(0660));
+}
+
+// The settings file beside the program may hold a server's password: kept from the agents,
+// readable by the group alone, it is still the program's to read.
+void SetgidTest::readsASettingsFileOnlyTheGroupMayRead() {
+    const QByteArray settings = QFile::encodeName(install.settingsFile());
+    QVERIFY(::chown(settings.constData(), 0, install.group()) == 0 &&
+            ::chmod(settings.constData(), 0640) == 0);
+    QVERIFY(install.runAsUser({QStringLiteral("cat"), install.settingsFile()}) != 0);
+    QString said;
+    const bool shown = showsTheSignIn(&said);
+    QVERIFY(::chown(settings.constData(), 0, 0) == 0 && ::chmod(settings.constData(), 0644) == 0);
+    QVERIFY2(shown, qPrintable(said));
 }
 
 // The reproduction: a store fails (disk I/O error), Cancel, and the save dialog names the head
@@ -257,7 +271,10 @@ void SetgidTest::theOutboxFollowsNoLink() {
         QString error;
         const QString room = server->createDatabase(&error);
         QVERIFY2(!room.isEmpty(), qPrintable(error));
-        serverUri = server->uri(room);
+        // Through the server's socket, which the user may reach once its folder lets them pass:
+        // a seat on the machine of its server, where no network lies between the two.
+        QCOMPARE(::chmod(QFile::encodeName(server->folder()).constData(), 0711), 0);
+        serverUri = server->socketUri(room);
         QVERIFY2(quiltest::makeSeatTables(serverUri, QStringLiteral("setgid-admin"), &error),
                  qPrintable(error));
     }
