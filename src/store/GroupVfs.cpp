@@ -52,13 +52,14 @@ const sqlite3_io_methods& methodsOf(sqlite3_file* file) {
 // A step that may look the file or its folder up by name (a sync also syncs the folder that
 // holds a new journal, a lock and a close look whether the file was moved, the write-ahead log
 // opens its shared memory beside the file) runs with the group's rights.
-template <typename Step> int raised(sqlite3_file* file, Step step) {
+template <typename Step> int withTheGroup(sqlite3_file* file, Step step) {
     const DataFileRights rights{QByteArrayView(doorOf(file)->path)};
     return step(engineOf(file));
 }
 
 int doorClose(sqlite3_file* file) {
-    return raised(file, [](sqlite3_file* engine) { return engine->pMethods->xClose(engine); });
+    return withTheGroup(file,
+                        [](sqlite3_file* engine) { return engine->pMethods->xClose(engine); });
 }
 
 int doorRead(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) {
@@ -74,8 +75,8 @@ int doorTruncate(sqlite3_file* file, sqlite3_int64 size) {
 }
 
 int doorSync(sqlite3_file* file, int flags) {
-    return raised(file,
-                  [flags](sqlite3_file* engine) { return engine->pMethods->xSync(engine, flags); });
+    return withTheGroup(
+        file, [flags](sqlite3_file* engine) { return engine->pMethods->xSync(engine, flags); });
 }
 
 int doorFileSize(sqlite3_file* file, sqlite3_int64* size) {
@@ -83,12 +84,12 @@ int doorFileSize(sqlite3_file* file, sqlite3_int64* size) {
 }
 
 int doorLock(sqlite3_file* file, int level) {
-    return raised(file,
-                  [level](sqlite3_file* engine) { return engine->pMethods->xLock(engine, level); });
+    return withTheGroup(
+        file, [level](sqlite3_file* engine) { return engine->pMethods->xLock(engine, level); });
 }
 
 int doorUnlock(sqlite3_file* file, int level) {
-    return raised(
+    return withTheGroup(
         file, [level](sqlite3_file* engine) { return engine->pMethods->xUnlock(engine, level); });
 }
 
@@ -97,7 +98,7 @@ int doorCheckReservedLock(sqlite3_file* file, int* reserved) {
 }
 
 int doorFileControl(sqlite3_file* file, int operation, void* argument) {
-    return raised(file, [operation, argument](sqlite3_file* engine) {
+    return withTheGroup(file, [operation, argument](sqlite3_file* engine) {
         return engine->pMethods->xFileControl(engine, operation, argument);
     });
 }
@@ -113,7 +114,7 @@ int doorDeviceCharacteristics(sqlite3_file* file) {
 int doorShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** memory) {
     if (methodsOf(file).iVersion < 2)
         return SQLITE_IOERR_SHMMAP;
-    return raised(file, [=](sqlite3_file* engine) {
+    return withTheGroup(file, [=](sqlite3_file* engine) {
         return engine->pMethods->xShmMap(engine, region, size, extend, memory);
     });
 }
@@ -132,7 +133,7 @@ void doorShmBarrier(sqlite3_file* file) {
 int doorShmUnmap(sqlite3_file* file, int deleteFlag) {
     if (methodsOf(file).iVersion < 2)
         return SQLITE_OK;
-    return raised(file, [deleteFlag](sqlite3_file* engine) {
+    return withTheGroup(file, [deleteFlag](sqlite3_file* engine) {
         return engine->pMethods->xShmUnmap(engine, deleteFlag);
     });
 }
