@@ -1,8 +1,10 @@
 #include "app/StartUp.h"
 #include "app/StoreChoice.h"
 #include "app/StoreSettings.h"
+#include "platform/GroupRights.h"
 #include "platform/RaisedIds.h"
 #include "platform/XPaints.h"
+#include "store/GroupVfs.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -52,9 +54,34 @@ void warnOfUnseenBoxes() {
                  qPrintable(platform), kAnswerBoxes);
 }
 
+// Installed setgid, the group's rights are for the database's own files alone: set aside
+// here, before any thread exists, and raised by one thread at a time for one step on those
+// files (the engine's through store::useGroupVfs). Everything else the program opens, makes or
+// writes (a file the user names, the seat's outbox, the toolkit's caches) is the user's own.
+bool keepGroupForTheDatabaseAlone() {
+    QString failure;
+    if (platform::lowerGroupRights(&failure) &&
+        (!platform::runsWithRaisedIds() || store::useGroupVfs(&failure)))
+        return true;
+    std::fprintf(stderr,
+                 "quil-data-entry: the group's rights cannot be kept for the database alone "
+                 "(%s), so the program does not start\n",
+                 qPrintable(failure));
+    return false;
+}
+
+// The file a save dialog of a run that nobody answers chooses, as a person would have typed it
+// (QUIL_ANSWER_SAVE_AS; none: no file). It is only that answer, written with the user's own
+// rights as any file the user chooses, so it is honoured with raised ids too.
+QString saveDialogAnswer() {
+    return qEnvironmentVariable("QUIL_ANSWER_SAVE_AS");
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (!keepGroupForTheDatabaseAlone())
+        return 1;
     const bool answerBoxes = takeAnswerBoxes(argc, argv);
     // Installed setgid, the program holds rights its caller lacks, and Qt guards none of them
     // (it refuses a raised user id unless allowed, and ignores a raised group): nothing the
@@ -74,7 +101,7 @@ int main(int argc, char* argv[]) {
     platform::sendPaintsOverTheConnection();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quil's Data Entry"));
-    ui::AnsweredDialogs answered;
+    ui::AnsweredDialogs answered(stderr, answerBoxes ? saveDialogAnswer() : QString());
     if (answerBoxes)
         ui::Dialogs::replaceWith(&answered);
     else

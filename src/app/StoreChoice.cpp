@@ -3,8 +3,10 @@
 #include "app/StoreSettings.h"
 #include "core/ConnectionString.h"
 #include "core/DatabasePlace.h"
+#include "platform/DataFolderRights.h"
 #include "platform/InstallLayout.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RaisedIds.h"
 #include "store/Server.h"
 #include "store/ServerStore.h"
 #include "ui/EndProgram.h"
@@ -43,17 +45,30 @@ int connectSeconds(const store::ServerUri& server) {
 }
 
 // The file store: the folder of the database file by the rule that quil-dbinit follows too.
+// Installed setgid, that folder's database files are the only ones the group's rights open.
 bool useFileIn(const QString& settingsFolder) {
     const QString program = platform::programFolder();
-    platform::setDataFolder(
-        store::databaseFolder(program, settingsFolder, platform::installedDataFolder(program)));
+    const QString folder =
+        store::databaseFolder(program, settingsFolder, platform::installedDataFolder(program));
+    platform::setDataFolder(folder);
+    if (platform::runsWithRaisedIds())
+        platform::grantDataFolder(folder, store::kDatabaseFileName);
     return true;
+}
+
+// Installed setgid, the folders are the program's own and the system's, which the caller
+// does not choose: a settings file there that only the group may read (it may hold a server's
+// password) is read with the group's rights, as is the look whether its folder is there.
+SettingsLookup lookUpWithGroup(const QStringList& folders) {
+    const platform::RaisedGroup group;
+    return lookUpSettings(folders);
 }
 
 } // namespace
 
 bool chooseStore(const QStringList& folders) {
-    const SettingsLookup lookup = lookUpSettings(folders);
+    const SettingsLookup lookup =
+        platform::runsWithRaisedIds() ? lookUpWithGroup(folders) : lookUpSettings(folders);
     if (lookup.path.isEmpty())
         return useFileIn({});
     if (!lookup.settings)

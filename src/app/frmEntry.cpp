@@ -6,6 +6,7 @@
 #include "exam/NumericRound.h"
 #include "exam/WordRound.h"
 #include "platform/Clock.h"
+#include "platform/DataFolderRights.h"
 #include "platform/InstallLayout.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Random.h"
@@ -34,8 +35,14 @@ namespace {
 
 // The program never creates the database: where there is none yet, the message gives the
 // command that does (unless the engine could not use the folder anyway).
+// Installed setgid, the data folder's database is missing when the group finds nothing there.
+bool databaseIsMissing(const QString& databaseFile) {
+    const platform::DataFileRights rights(databaseFile);
+    return platform::isMissing(databaseFile);
+}
+
 QString withCreation(const QString& fault, const QString& databaseFile) {
-    if (!platform::isMissing(databaseFile) || !store::pathTooLong(databaseFile).isEmpty())
+    if (!databaseIsMissing(databaseFile) || !store::pathTooLong(databaseFile).isEmpty())
         return fault;
     return fault + QStringLiteral("\nThere is no database file there yet. Create it with:\n") +
            store::creationCommand(platform::programFolder(), QFileInfo(databaseFile).path());

@@ -47,7 +47,14 @@ QList<QByteArray> libpqVariables() {
 } // namespace
 
 bool runsWithRaisedIds() {
-    return ::geteuid() != ::getuid() || ::getegid() != ::getgid();
+    // The saved ids count too: the group set aside at start-up is still the program's to raise.
+    uid_t realUser = 0, effectiveUser = 0, savedUser = 0;
+    gid_t realGroup = 0, effectiveGroup = 0, savedGroup = 0;
+    if (::getresuid(&realUser, &effectiveUser, &savedUser) != 0 ||
+        ::getresgid(&realGroup, &effectiveGroup, &savedGroup) != 0)
+        return true;
+    return effectiveUser != realUser || savedUser != realUser || effectiveGroup != realGroup ||
+           savedGroup != realGroup;
 }
 
 bool isPlainPlatformList(QByteArrayView value) {

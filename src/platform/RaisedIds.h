@@ -4,8 +4,9 @@
 
 namespace platform {
 
-// True when the program runs with an effective user or group other than its caller's, as an
-// install with the setgid bit makes it (README: protecting the results on a shared machine).
+// True when the program runs with an effective or saved user or group other than its caller's,
+// as an install with the setgid bit makes it (README: protecting the results on a shared
+// machine), also once start-up has set the group aside in the saved id (GroupRights.h).
 bool runsWithRaisedIds();
 
 // Takes from the environment what would let the caller of a program with raised ids load code

@@ -1,6 +1,9 @@
 #include "store/FileHeader.h"
 
+#include "platform/DataFolderRights.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <cerrno>
@@ -16,6 +19,9 @@ constexpr int kHeaderBytes = 100;
 const QByteArray kMagic("SQLite format 3\0", 16);
 
 QString notRegular(mode_t mode) {
+    if (S_ISLNK(mode))
+        return QStringLiteral("it is a symbolic link, which Quil's Data Entry does not follow "
+                              "in its data folder");
     if (S_ISFIFO(mode))
         return QStringLiteral("it is a FIFO, not a regular file");
     if (S_ISDIR(mode))
@@ -37,19 +43,37 @@ bool fail(QString* error, const QString& text) {
     return false;
 }
 
+// Installed setgid, the data folder's database is looked at with the group's rights, as the
+// file itself: a link in its place is not followed, and the open is the door's (checked on
+// the descriptor). Anywhere else, and without raised ids, as the path leads.
+QByteArray nameOf(const QString& path, const platform::DataFileRights& rights) {
+    return QFile::encodeName(rights.raised() ? QFileInfo(path).absoluteFilePath() : path);
+}
+
+int lookAt(const QByteArray& name, struct stat* info, bool asItself) {
+    return asItself ? ::lstat(name.constData(), info) : ::stat(name.constData(), info);
+}
+
+int openToRead(const QByteArray& name, bool asItself) {
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    return asItself ? platform::openInDataFolder(name.constData(), flags, 0)
+                    : ::open(name.constData(), flags);
+}
+
 // The first bytes of the regular file at path, read from a descriptor that was checked to be
 // that file.
 bool readStart(const QString& path, FileHeader* header, QByteArray* bytes, QString* error) {
-    const QByteArray name = QFile::encodeName(path);
+    const platform::DataFileRights rights(path);
+    const QByteArray name = nameOf(path, rights);
     struct stat info {};
-    if (::stat(name.constData(), &info) != 0)
+    if (lookAt(name, &info, rights.raised()) != 0)
         return fail(error,
                     errno == ENOENT
                         ? QStringLiteral("unable to open database file (the file does not exist)")
                         : QString::fromLocal8Bit(std::strerror(errno)));
     if (!S_ISREG(info.st_mode))
         return fail(error, notRegular(info.st_mode));
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = openToRead(name, rights.raised());
     if (fd < 0)
         return fail(error, QString::fromLocal8Bit(std::strerror(errno)));
     struct stat opened {};
@@ -70,8 +94,11 @@ bool readStart(const QString& path, FileHeader* header, QByteArray* bytes, QStri
 } // namespace
 
 QByteArray fileIdentity(const QString& path) {
+    if (path.isEmpty())
+        return {};
+    const platform::DataFileRights rights(path);
     struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (lookAt(nameOf(path, rights), &info, rights.raised()) != 0)
         return {};
     return identityOf(info);
 }

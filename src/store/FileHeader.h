@@ -20,13 +20,15 @@ struct FileHeader {
     }
 };
 
-// Which file the path names at this moment (device and inode), found without opening it;
-// empty when there is none.
+// Which file the path names at this moment (device and inode), found without opening it
+// (in that data folder, the name itself); empty when there is none.
 QByteArray fileIdentity(const QString& path);
 
 // Reads the header of the database file at path. Only a regular file is read (a symbolic link
-// to one included): a FIFO, a device or a folder is refused before it is opened, and the open
-// never blocks. nullopt, with the reason in *error, for anything that is not an SQLite file.
+// to one included, except in the data folder of a program that holds a group's rights, where
+// the file is looked at as itself): a FIFO, a device or a folder is refused before it is
+// opened, and the open never blocks. nullopt, with the reason in *error, for anything that is
+// not an SQLite file.
 std::optional<FileHeader> readFileHeader(const QString& path, QString* error);
 
 // The fields of a header read from other bytes: a journal's copy of the first page, or bytes

@@ -1,5 +1,6 @@
 #include "store/Outbox.h"
 
+#include "platform/FolderBelow.h"
 #include "platform/RaisedIds.h"
 #include "store/Outcome.h"
 #include "store/Schema.h"
@@ -15,7 +16,9 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUuid>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace store {
@@ -60,20 +63,69 @@ QString serverInsert(const QString& table, const QStringList& names) {
              sqlite::quoted(kRowIdColumn));
 }
 
+// The user's home folder. Installed setgid, as the system's user list has it: the caller's
+// environment does not choose where the program keeps rows.
+QString userHome() {
+    if (!platform::runsWithRaisedIds())
+        return QDir::homePath();
+    const passwd* user = ::getpwuid(::getuid());
+    return user && user->pw_dir ? QFile::decodeName(user->pw_dir) : QString();
+}
+
+// Where the outbox's folders begin: the home folder when the outbox lies below it, and every
+// folder from there on is the user's own, never reached through a link (a link to the data
+// folder, say); elsewhere (a folder $XDG_DATA_HOME names outside the home) the outbox's
+// parent folder, made as it is named.
+bool splitAtBase(const QString& folder, QString* base, QStringList* below, QString* error) {
+    const QString home = QDir::cleanPath(userHome());
+    if (!home.isEmpty() && home != QLatin1String("/") &&
+        folder.startsWith(home + QLatin1Char('/'))) {
+        *base = home;
+        *below = folder.mid(home.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        return true;
+    }
+    *base = QFileInfo(folder).path();
+    *below = QStringList{QFileInfo(folder).fileName()};
+    if (QDir().mkpath(*base))
+        return true;
+    *error = QStringLiteral("the folder %1 cannot be made").arg(folder);
+    return false;
+}
+
+// The outbox's folder, made when missing, and no link in the outbox file's place.
+bool prepareFolder(const QString& path, QString* error) {
+    const QFileInfo file(path);
+    const QString folder = QDir::cleanPath(file.absolutePath());
+    QString base;
+    QStringList below;
+    if (!splitAtBase(folder, &base, &below, error))
+        return false;
+    const int fd = platform::openFolderBelow(base, below, error);
+    if (fd < 0)
+        return false;
+    // The user's own rows: nobody else reads the folder or the file.
+    ::fchmod(fd, S_IRWXU);
+    struct stat info {};
+    const bool there = ::fstatat(fd, QFile::encodeName(file.fileName()).constData(), &info,
+                                 AT_SYMLINK_NOFOLLOW) == 0;
+    ::close(fd);
+    if (!there || S_ISREG(info.st_mode))
+        return true;
+    *error = S_ISLNK(info.st_mode)
+                 ? QStringLiteral("%1 is a symbolic link, which Quil's Data Entry does not follow: "
+                                  "the outbox must be a file of its own there")
+                       .arg(file.absoluteFilePath())
+                 : QStringLiteral("%1 is not a regular file").arg(file.absoluteFilePath());
+    return false;
+}
+
 } // namespace
 
 QString Outbox::defaultPath() {
-    // Installed setgid, the program writes with its group's rights: the caller's environment
-    // does not choose where, only their home folder as the system knows it does.
-    QString dataHome;
-    if (platform::runsWithRaisedIds()) {
-        const passwd* user = ::getpwuid(::getuid());
-        dataHome = user && user->pw_dir
-                       ? QFile::decodeName(user->pw_dir) + QStringLiteral("/.local/share")
-                       : QString();
-    } else {
-        dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    }
+    const QString dataHome =
+        platform::runsWithRaisedIds()
+            ? QDir(userHome()).filePath(QStringLiteral(".local/share"))
+            : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return QDir(dataHome).filePath(kFolderName + QLatin1Char('/') + kFileName);
 }
 
@@ -83,14 +135,8 @@ bool openOutbox(const QString& connectionName, const QString& path, QString* err
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     if (db.isOpen())
         return true;
-    const QFileInfo file(path);
-    // The user's own rows: nobody else reads the folder or the file.
-    if (!QDir().mkpath(file.absolutePath())) {
-        *error = QStringLiteral("the folder %1 cannot be made").arg(file.absolutePath());
+    if (!prepareFolder(path, error))
         return false;
-    }
-    QFile::setPermissions(file.absolutePath(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {

@@ -51,7 +51,9 @@ struct Sending {
 };
 
 // Opens the outbox file at path on a connection of the calling thread's own (made when needed,
-// with its folder and table); false with *error.
+// with its folder and table); false with *error. Below the user's home folder each folder on
+// the way is made or opened without following a link, and a link in the file's place is
+// refused: the error names it.
 bool openOutbox(const QString& connectionName, const QString& path, QString* error);
 
 // Sends each row waiting in the outbox for serverKey to the server, oldest first, and takes it

@@ -1,5 +1,6 @@
 #include "store/ReadSource.h"
 
+#include "platform/DataFolderRights.h"
 #include "store/EngineFile.h"
 #include "store/EnginePath.h"
 #include "store/FileHeader.h"
@@ -98,7 +99,7 @@ std::unique_ptr<ReadSource> ReadSource::chosen(const QString& filePath, QString*
 std::unique_ptr<ReadSource> ReadSource::file(const QString& filePath, QString* error) {
     const QFileInfo info(filePath);
     const QString path = info.absoluteFilePath();
-    if (!info.exists()) {
+    if (!platform::isThere(filePath)) {
         *error = QStringLiteral("there is no database file %1").arg(path);
         return nullptr;
     }

@@ -1,9 +1,14 @@
 #include "store/SideFiles.h"
 
+#include "platform/DataFolderRights.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace store {
 namespace {
@@ -39,15 +44,48 @@ std::optional<QByteArray> journalPageOne(QFile& journal, const QByteArray& field
     return std::nullopt;
 }
 
+// The journal itself, never a file a link there leads to; without blocking, so that a FIFO
+// put there after the look is refused too. Installed setgid, through the data folder's door.
+int openJournal(const QString& path) {
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int fd = platform::inDataFileRights()
+                       ? platform::openInDataFolder(name.constData(), flags, 0)
+                       : ::open(name.constData(), flags | O_NOFOLLOW);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What is at path, the file itself, looked at with the group's rights in the data folder
+// (QFileInfo would ask whether it exists with the caller's own ids); nothing when nothing is.
+std::optional<mode_t> kindAt(const QString& path) {
+    const platform::DataFileRights rights(path);
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info.st_mode;
+}
+
 Journal judgeJournal(const QString& path, const FileHeader& file) {
-    const QFileInfo info(path);
-    if (!info.exists())
+    const platform::DataFileRights rights(path);
+    const std::optional<mode_t> kind = kindAt(path);
+    if (!kind)
         return Journal::Harmless;
-    if (!info.isFile()) // a FIFO there must never block the open
+    // Neither a link nor a FIFO is ever opened: a FIFO would block the open.
+    if (!S_ISREG(*kind))
         return Journal::Foreign;
-    QFile journal(path);
-    if (!journal.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return QFileInfo::exists(path) ? Journal::Foreign : Journal::Harmless;
+    QFile journal;
+    const int fd = openJournal(path);
+    if (fd < 0 || !journal.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                                QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return kindAt(path) ? Journal::Foreign : Journal::Harmless;
+    }
     const QByteArray fields = journal.read(kJournalHeaderFields);
     // The engine passes over a journal that is empty or starts with a zero byte (its own, until
     // the journal is synced). Any other it takes for an unfinished write, and would play back
@@ -77,19 +115,16 @@ QStringList sideFileFaults(const QString& path, const FileHeader& header,
                            const std::function<bool()>& writerActive) {
     QStringList faults;
     const QString log = path + QStringLiteral("-wal");
-    const QFileInfo logInfo(log);
-    if (logInfo.exists() || logInfo.isSymLink())
+    if (kindAt(log))
         faults << QStringLiteral("%1 lies beside the file: a write-ahead log that the engine would "
                                  "apply to it, and nothing shows that it belongs to this file. "
                                  "Move it out of the folder (keep it: it may hold rows of the "
                                  "file it came with).")
-                      .arg(logInfo.absoluteFilePath());
+                      .arg(QFileInfo(log).absoluteFilePath());
     const QString journal = path + QStringLiteral("-journal");
     // Judged twice around the look at the writers' lock: a write that began in between
     // leaves a journal that only looks foreign.
-    const auto foreign = [&] {
-        return QFileInfo(journal).isSymLink() || judgeJournal(journal, header) == Journal::Foreign;
-    };
+    const auto foreign = [&] { return judgeJournal(journal, header) == Journal::Foreign; };
     if (!writerActive() && foreign() && !writerActive() && foreign())
         faults << QStringLiteral("%1 lies beside the file but is not the journal of its own "
                                  "unfinished write (it is another file's, or an earlier "

@@ -1,5 +1,6 @@
 #include "store/Sqlite.h"
 
+#include "platform/DataFolderRights.h"
 #include "store/FileGuard.h"
 
 #include <QFile>
@@ -104,7 +105,7 @@ bool openExisting(const QString& connectionName, const QString& filePath, QStrin
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
         *error = errorText(db.lastError());
-        if (!QFileInfo::exists(filePath))
+        if (!platform::isThere(filePath))
             *error += QStringLiteral(" (the file does not exist)");
         close(connectionName);
         return false;
@@ -121,6 +122,7 @@ bool checkWritable(const QString& filePath, QString* error) {
     // The engine opens a write-protected file read-only without a word; the first write
     // would fail much later, after the user has typed a whole test. The effective ids decide,
     // as for the engine's own open: installed setgid, the program writes through its group.
+    const platform::DataFileRights rights(filePath);
     if (::faccessat(AT_FDCWD, QFile::encodeName(filePath).constData(), W_OK, AT_EACCESS) == 0)
         return true;
     *error = QStringLiteral("the file is read-only (attempt to write a readonly database)");

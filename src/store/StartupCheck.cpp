@@ -1,5 +1,7 @@
 #include "store/StartupCheck.h"
 
+#include "platform/DataFolderRights.h"
+
 #include "store/Audit.h"
 #include "store/EngineFile.h"
 #include "store/EnginePath.h"
@@ -87,7 +89,9 @@ bool keepsText(const QString& declared) {
 
 QStringList fileFaults(const QString& path, const FileHeader& header) {
     QStringList faults;
-    // The effective ids decide: installed setgid, the program writes through its group.
+    // The effective ids decide: installed setgid, the program writes the file and makes its
+    // journal in the folder through its group.
+    const platform::DataFileRights rights(path);
     if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) != 0)
         faults << QStringLiteral("the file is read-only (attempt to write a readonly database)");
     const QString folder = QFileInfo(path).absolutePath();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -87,8 +88,10 @@ Answer AnsweredDialogs::retryOrCancel(Icon icon, const QString& text, const QStr
 
 QString AnsweredDialogs::chooseSaveFile(const QString& title, const QString& suggestedPath,
                                         QWidget*) {
-    write(QStringLiteral("save dialog"), title, suggestedPath, QStringLiteral("no file"));
-    return {};
+    const QString chosen = std::exchange(saveAnswer, QString());
+    write(QStringLiteral("save dialog"), title, suggestedPath,
+          chosen.isEmpty() ? QStringLiteral("no file") : chosen);
+    return chosen;
 }
 
 void AnsweredDialogs::write(const QString& kind, const QString& title, const QString& text,

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdio>
+#include <utility>
 
 class QWidget;
 
@@ -34,10 +35,12 @@ public:
 
 // The dialogs of a run that nobody can answer, such as one on a platform without a screen, where
 // a modal dialog would wait for ever: each is answered at once (OK, Cancel, no file) and written
-// to out, so that none is answered unseen.
+// to out, so that none is answered unseen. A save answer given here is the first save dialog's
+// answer instead of no file, as if typed into it; every later one chooses no file.
 class AnsweredDialogs final : public Dialogs {
 public:
-    explicit AnsweredDialogs(std::FILE* out = stderr) : out(out) {}
+    explicit AnsweredDialogs(std::FILE* out = stderr, QString saveAnswer = {})
+        : out(out), saveAnswer(std::move(saveAnswer)) {}
     void message(Icon icon, const QString& text, const QString& title, QWidget* parent) override;
     Answer retryOrCancel(Icon icon, const QString& text, const QString& title,
                          QWidget* parent) override;
@@ -48,6 +51,7 @@ private:
     void write(const QString& kind, const QString& title, const QString& text,
                const QString& answer);
     std::FILE* out;
+    QString saveAnswer;
 };
 
 } // namespace ui
