@@ -278,7 +278,8 @@ void BannerPlayerTest::cacheHoldsItsBound() {
 }
 
 // The box moves at frame 30 of 60: the banner sleeps for thirty frames at a time, and meanwhile
-// counts the frames that pass.
+// counts the frames that pass. Its timer's wake is driven by the test (the timer's own signal);
+// the frames that pass are read from the timer's time left, so the test waits for one of them.
 void BannerPlayerTest::wakesOnlyForFramesThatChangeThePicture() {
     ui::BannerPlayer banner;
     banner.resize(100, 50);
@@ -286,35 +287,36 @@ void BannerPlayerTest::wakesOnlyForFramesThatChangeThePicture() {
     banner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&banner));
     const int thirtyFrames = 30 * 33;
+    QVERIFY(banner.frameTimer()->isActive() && banner.frameTimer()->isSingleShot());
     QCOMPARE(banner.frameTimer()->interval(), thirtyFrames);
     QVERIFY(near(colourAt(banner, {20, 25}), handMadeRed));
 
     QSignalSpy woken(banner.frameTimer(), &QTimer::timeout);
-    QVERIFY(woken.wait(5000));
+    QVERIFY(QMetaObject::invokeMethod(banner.frameTimer(), "timeout"));
     const int atWake = banner.frame();
     QVERIFY2(atWake >= 30 && atWake < 60, qPrintable(QString::number(atWake)));
+    QVERIFY(banner.frameTimer()->isActive());
     QCOMPARE(banner.frameTimer()->interval(), thirtyFrames); // to the first frame again
     QVERIFY(near(colourAt(banner, {80, 25}), handMadeRed));
     QVERIFY(near(colourAt(banner, {20, 25}), handMadeBackground));
 
-    QTest::qWait(300); // about nine frames
+    QTRY_VERIFY2(banner.frame() > atWake, qPrintable(QString::number(banner.frame())));
     QCOMPARE(woken.count(), 1);
-    QVERIFY2(banner.frame() > atWake, qPrintable(QString::number(banner.frame())));
 }
 
-// Hidden while its picture holds, the banner stays at the frame the movie had reached; shown
-// again, it waits only for the frames left before the change.
+// Hidden while its picture holds, the banner stays at the frame the movie had reached, asleep;
+// shown again, it waits only for the frames left before the change.
 void BannerPlayerTest::hiddenBannerKeepsItsPlace() {
     ui::BannerPlayer banner;
     banner.resize(100, 50);
     banner.setMovie(write(QStringLiteral("held.swf"), heldMovie()));
     banner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&banner));
-    QTest::qWait(300);
+    QTRY_VERIFY(banner.frame() > 0); // a frame of the movie's time
     banner.hide();
     const int reached = banner.frame();
     QVERIFY2(reached > 0 && reached < 30, qPrintable(QString::number(reached)));
-    QTest::qWait(100);
+    QVERIFY(!banner.frameTimer()->isActive());
     QCOMPARE(banner.frame(), reached);
 
     banner.show();

@@ -5,7 +5,9 @@
 //
 // The steps run in order and build on one another; once one fails, the later ones are skipped.
 // With QUIL_TEST_STORE=server, the program is a training room's seat: a settings file beside
-// it names a PostgreSQL server of the test's own, and the rows are read back from there.
+// it names a PostgreSQL server of the test's own, and the rows are read back from there. The
+// file run lets the Alpha test's countdown end it; the seat ends it with Done, since what it
+// proves is where the row goes, and the countdown's end stores through the same path.
 #include "Desktop.h"
 #include "InstalledProgram.h"
 #include "VirtualScreen.h"
@@ -31,6 +33,8 @@ constexpr int kWindowWaitMs = 20000;
 constexpr int kMenuWaitMs = 5000;
 // The Alpha countdown is 35 s; the rest is room for a busy machine.
 constexpr int kAlphaTimeOutMs = 35000 + 25000;
+// Done takes a test only once each of the first ten fields holds something.
+constexpr int kAlphaRequiredFields = 10;
 
 // Places in the windows, in pixels from the top left corner of their client area. The menu titles
 // are where the main window's menu bar draws them in the program's font (as in
@@ -57,6 +61,7 @@ private slots:
     void signsInAsTheNewAgent();
     void takesANumericTestAllWrongAndPressesDone();
     void letsAnAlphaTestTimeOut();
+    void endsAnAlphaTestWithDone();
     void looksAtTheResults();
     void leavesThroughMenuExit();
     void theDatabaseHoldsTheRun();
@@ -166,6 +171,8 @@ void EndToEnd::takesANumericTestAllWrongAndPressesDone() {
 }
 
 void EndToEnd::letsAnAlphaTestTimeOut() {
+    if (quiltest::onServer())
+        QSKIP("the file run waits out the countdown; the seat presses Done");
     STEP(chooseFromMenu(kTestTitle, {QStringLiteral("Down"), QStringLiteral("Return")}));
     STEP(closeWithEnter(kTestBoxTitle, QStringLiteral("alpha-information")));
     const auto main = window(kMainTitle);
@@ -174,6 +181,24 @@ void EndToEnd::letsAnAlphaTestTimeOut() {
     shot(QStringLiteral("alpha-running"));
     // Nothing typed: the countdown scores the test and opens the summary.
     STEP(closeWithEnter(kTestBoxTitle, QStringLiteral("alpha-summary"), kAlphaTimeOutMs));
+}
+
+void EndToEnd::endsAnAlphaTestWithDone() {
+    if (!quiltest::onServer())
+        QSKIP("the seat presses Done; the file run waits out the countdown");
+    STEP(chooseFromMenu(kTestTitle, {QStringLiteral("Down"), QStringLiteral("Return")}));
+    STEP(closeWithEnter(kTestBoxTitle, QStringLiteral("alpha-information")));
+    const auto main = window(kMainTitle);
+    STEP(main);
+    STEP(desktop->activate(*main));
+    // One wrong letter in each field Done requires, Tab to the next; Enter presses Done.
+    QStringList keys;
+    for (int field = 0; field < kAlphaRequiredFields; ++field)
+        keys << QStringLiteral("x") << QStringLiteral("Tab");
+    STEP(desktop->keys(keys));
+    shot(QStringLiteral("alpha-typed"));
+    STEP(desktop->keys({QStringLiteral("Return")}));
+    STEP(closeWithEnter(kTestBoxTitle, QStringLiteral("alpha-summary")));
 }
 
 void EndToEnd::looksAtTheResults() {
@@ -209,10 +234,13 @@ void EndToEnd::theDatabaseHoldsTheRun() {
                                           QStringLiteral("72"), QStringLiteral("80")}));
     QCOMPARE(alpha.mid(2, 4), QStringList({kAgent, QStringLiteral("alpha"), QStringLiteral("12"),
                                            QStringLiteral("91.7")}));
-    // Nothing typed: the keystrokes are the base of whichever record was drawn.
-    const QStringList alphaBases{QStringLiteral("15"), QStringLiteral("16"), QStringLiteral("9"),
-                                 QStringLiteral("1"), QStringLiteral("7")};
-    QVERIFY2(alphaBases.contains(alpha[6]), qPrintable(alpha[6]));
+    // Nothing typed, or a letter in each required field: the keystrokes are the base of
+    // whichever record was drawn and the letters typed.
+    const int typed = quiltest::onServer() ? kAlphaRequiredFields : 0;
+    QStringList alphaKeystrokes;
+    for (const int base : {15, 16, 9, 1, 7})
+        alphaKeystrokes << QString::number(base + typed);
+    QVERIFY2(alphaKeystrokes.contains(alpha[6]), qPrintable(alpha[6]));
     for (const QStringList& row : results) {
         QCOMPARE(row[0], numeric[0]); // the date captured when the main window loaded
         QVERIFY2(!row[0].isEmpty() && !row[1].isEmpty(), qPrintable(row.join(QLatin1Char('|'))));

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QUrl>
@@ -88,9 +89,19 @@ void ServerTest::fixtureServesAndLeavesNothing() {
 }
 
 // The kernel ends the server of a test process that dies, and the next fixture removes the
-// folder it left.
+// folder it left. The helper makes its server in a temporary folder of this test's own: a
+// fixture of another test process running beside this one sweeps the common one, and would
+// remove the folder before this test has seen it left.
 void ServerTest::aDeadTestProcessLeavesNoServer() {
+    QTemporaryDir own;
+    QVERIFY2(own.isValid(), qPrintable(own.errorString()));
+    // The server's own user passes through it to its folder.
+    QVERIFY(QFile::setPermissions(own.path(), QFile::permissions(own.path()) | QFile::ExeGroup |
+                                                  QFile::ExeOther));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), own.path());
     QProcess abandoning;
+    abandoning.setProcessEnvironment(environment);
     abandoning.start(
         QDir(qEnvironmentVariable("QUIL_BIN_DIR")).filePath(QStringLiteral("pg_abandon")));
     QVERIFY(abandoning.waitForFinished(120000));
@@ -101,13 +112,14 @@ void ServerTest::aDeadTestProcessLeavesNoServer() {
     QVERIFY2(printed.size() == 2, abandoning.readAllStandardError().constData());
     const qint64 pid = printed.at(0).toLongLong();
     const QString folder = printed.at(1);
+    QCOMPARE(QFileInfo(folder).absolutePath(), own.path());
 
     const QDeadlineTimer deadline(10000);
     while (isAlive(pid) && !deadline.hasExpired())
         QThread::msleep(50);
     QVERIFY2(!isAlive(pid), "the abandoned server still runs");
     QVERIFY(QFileInfo::exists(folder));
-    quiltest::sweepAbandonedServers();
+    quiltest::sweepAbandonedServers(own.path());
     QVERIFY(!QFileInfo::exists(folder));
 }
 

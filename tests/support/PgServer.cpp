@@ -104,7 +104,11 @@ bool runsIn(qint64 pid, const QString& folder) {
 } // namespace
 
 void sweepAbandonedServers() {
-    QDir temp(QDir::tempPath());
+    sweepAbandonedServers(QDir::tempPath());
+}
+
+void sweepAbandonedServers(const QString& temporaryFolder) {
+    QDir temp(temporaryFolder);
     const QStringList names =
         temp.entryList({kFolderPattern + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& name : names) {

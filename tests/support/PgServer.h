@@ -99,8 +99,9 @@ private:
     std::unique_ptr<QProcess> server;
 };
 
-// Removes the folders that fixtures of test processes no longer running left behind, after
-// killing a server still running in one.
+// Removes the folders that fixtures of test processes no longer running left behind in the
+// temporary folder, or in the folder given, after killing a server still running in one.
 void sweepAbandonedServers();
+void sweepAbandonedServers(const QString& temporaryFolder);
 
 } // namespace quiltest

@@ -96,15 +96,18 @@ void AboutTest::aboutDisablesTheMainWindowUntilItCloses() {
     QVERIFY(main->isVisible());
 }
 
+// The timer is stopped between the two shows as a mark: a reload would start it again, and with
+// it the three seconds over. Its tick still closes the window it was started for.
 void AboutTest::secondShowDoesNotRestartTheAboutTimer() {
     main->About_Click();
-    frmAbout* first = Windows::find<frmAbout>();
-    QTest::qWait(600);
-    QCOMPARE(Windows::show<frmAbout>(), first);
-    // A reload would have started the three seconds over (give or take the 5% slack of a
-    // coarse timer).
-    QVERIFY2(first->Timer1->remainingTime() < 2800,
-             qPrintable(QString::number(first->Timer1->remainingTime())));
+    QPointer<frmAbout> first = Windows::find<frmAbout>();
+    QVERIFY(first && first->Timer1->isActive());
+    first->Timer1->stop();
+    QCOMPARE(Windows::show<frmAbout>(), first.data());
+    QVERIFY(!first->Timer1->isActive());
+    first->Timer1_Timer();
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(main->isEnabled());
 }
 
 QTEST_MAIN(AboutTest)

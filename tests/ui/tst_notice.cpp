@@ -33,13 +33,17 @@ void NoticeTest::noticeClosesItselfAfterOneSecond() {
     QVERIFY(!Windows::find<frmTu>());
 }
 
+// The timer is stopped between the two shows as a mark: a reload would start it again, and with
+// it the second over. The notice closes at the tick that was due after the first show.
 void NoticeTest::secondShowDoesNotRestartTheNotice() {
     QPointer<frmTu> first = Windows::show<frmTu>();
-    QTest::qWait(600);
+    QVERIFY(first && first->Timer1->isActive());
+    first->Timer1->stop();
     QPointer<frmTu> second = Windows::show<frmTu>();
     QCOMPARE(second.data(), first.data());
-    // Closes at the tick that was due one second after the first show, not after the second.
-    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 900);
+    QVERIFY(!first->Timer1->isActive());
+    first->Timer1_Timer();
+    QTRY_VERIFY(first.isNull());
 }
 
 void NoticeTest::closedNoticeIsGoneBeforeItIsDeleted() {
