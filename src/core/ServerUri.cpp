@@ -112,6 +112,18 @@ Pieces cut(QStringView rest) {
     return pieces;
 }
 
+// The URI's own parts, as messages name them; a null string for another parameter.
+QString partName(const QString& keyword) {
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("user"), QStringLiteral("the user name")},
+        {QStringLiteral("password"), QStringLiteral("the password")},
+        {QStringLiteral("host"), QStringLiteral("the host")},
+        {QStringLiteral("port"), QStringLiteral("the port")},
+        {QStringLiteral("dbname"), QStringLiteral("the database name")},
+    };
+    return names.value(keyword);
+}
+
 // Why libpq's percent-decoding refuses a piece, or a null string.
 QString escapeFault(QStringView piece) {
     const auto hex = [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); };
@@ -151,17 +163,15 @@ QString parameterFault(QStringView piece) {
 
 // The program's own words for what libpq refused: libpq's would quote the piece.
 QString whyRefused(const Pieces& pieces) {
-    const std::pair<QString, QStringView> parts[] = {
-        {QStringLiteral("the user name"), pieces.user},
-        {QStringLiteral("the password"), pieces.password},
-        {QStringLiteral("the host"), pieces.host},
-        {QStringLiteral("the port"), pieces.port},
-        {QStringLiteral("the database name"), pieces.database},
-    };
-    for (const auto& [what, piece] : parts) {
+    const std::pair<QString, QStringView> parts[] = {{QStringLiteral("user"), pieces.user},
+                                                     {QStringLiteral("password"), pieces.password},
+                                                     {QStringLiteral("host"), pieces.host},
+                                                     {QStringLiteral("port"), pieces.port},
+                                                     {QStringLiteral("dbname"), pieces.database}};
+    for (const auto& [keyword, piece] : parts) {
         const QString fault = escapeFault(piece);
         if (!fault.isNull())
-            return what + fault;
+            return partName(keyword) + fault;
     }
     if (!pieces.bracketFault.isNull())
         return pieces.bracketFault;
@@ -176,17 +186,6 @@ QString whyRefused(const Pieces& pieces) {
 bool fail(QString* error, const QString& text) {
     *error = text;
     return false;
-}
-
-QString partName(const QString& keyword) {
-    static const QHash<QString, QString> names = {
-        {QStringLiteral("user"), QStringLiteral("the user name")},
-        {QStringLiteral("password"), QStringLiteral("the password")},
-        {QStringLiteral("host"), QStringLiteral("the host")},
-        {QStringLiteral("port"), QStringLiteral("the port")},
-        {QStringLiteral("dbname"), QStringLiteral("the database name")},
-    };
-    return names.value(keyword);
 }
 
 // Every value as text, as libpq decoded it: given, though empty, is never a null string.
