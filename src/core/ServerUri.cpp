@@ -2,8 +2,15 @@
 
 #include "core/ServerTransport.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QUrl>
+#include <libpq-fe.h>
+
+#include <cctype>
+#include <memory>
 
 namespace store {
 namespace {
@@ -11,82 +18,169 @@ namespace {
 const QString kScheme = QStringLiteral("postgresql://");
 const QString kShortScheme = QStringLiteral("postgres://");
 
-// libpq's connection parameters (PostgreSQL 15) besides the parts of the URI itself.
-const QStringList kParameters = {
-    QStringLiteral("passfile"),
-    QStringLiteral("channel_binding"),
-    QStringLiteral("connect_timeout"),
-    QStringLiteral("client_encoding"),
-    QStringLiteral("options"),
-    QStringLiteral("application_name"),
-    QStringLiteral("fallback_application_name"),
-    QStringLiteral("keepalives"),
-    QStringLiteral("keepalives_idle"),
-    QStringLiteral("keepalives_interval"),
-    QStringLiteral("keepalives_count"),
-    QStringLiteral("tcp_user_timeout"),
-    QStringLiteral("sslmode"),
-    QStringLiteral("sslcompression"),
-    QStringLiteral("sslcert"),
-    QStringLiteral("sslkey"),
-    QStringLiteral("sslpassword"),
-    QStringLiteral("sslrootcert"),
-    QStringLiteral("sslcrl"),
-    QStringLiteral("sslcrldir"),
-    QStringLiteral("sslsni"),
-    QStringLiteral("requirepeer"),
-    QStringLiteral("ssl_min_protocol_version"),
-    QStringLiteral("ssl_max_protocol_version"),
-    QStringLiteral("gssencmode"),
-    QStringLiteral("krbsrvname"),
-    QStringLiteral("gsslib"),
-    QStringLiteral("replication"),
-    QStringLiteral("target_session_attrs"),
-    QStringLiteral("hostaddr"),
-    QStringLiteral("service"),
-};
+using Values = QList<std::pair<QString, QByteArray>>;
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+// The parameters libpq reads from text, in libpq's order; nullopt when libpq refuses it. libpq's
+// message is never asked for: it quotes the piece it refuses, which may be the password.
+std::optional<Values> libpqValues(const QByteArray& text) {
+    const std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption*)> parsed(
+        PQconninfoParse(text.constData(), nullptr), PQconninfoFree);
+    if (!parsed)
+        return std::nullopt;
+    Values values;
+    for (const PQconninfoOption* option = parsed.get(); option->keyword; ++option) {
+        if (option->val)
+            values.append({QString::fromLatin1(option->keyword), QByteArray(option->val)});
+    }
+    return values;
 }
 
-// what: the part, for the message ("the password"); its text is never quoted.
-std::optional<QString> decoded(QStringView part, const QString& what, QString* error) {
-    const QByteArray raw = part.toUtf8();
-    QByteArray bytes;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw.at(i) != '%') {
-            bytes += raw.at(i);
-            continue;
-        }
-        const int high = i + 2 < raw.size() ? hexDigit(raw.at(i + 1)) : -1;
-        const int low = high >= 0 ? hexDigit(raw.at(i + 2)) : -1;
-        if (low < 0) {
-            *error = what + QStringLiteral(" holds a '%' that is not followed by two hex "
-                                           "digits (write a '%' itself as %25)");
-            return std::nullopt;
-        }
-        if (high == 0 && low == 0) {
-            *error = what + QStringLiteral(" holds %00, which libpq refuses");
-            return std::nullopt;
-        }
-        bytes += char(high * 16 + low);
-        i += 2;
+// The parameter that one piece of a query ("sslmode=verify-full", "ssl=true") sets, as libpq
+// names it; a null string when libpq refuses the piece.
+QString keywordOf(QStringView piece) {
+    const std::optional<Values> values = libpqValues("postgresql://?" + piece.toUtf8());
+    return values && !values->isEmpty() ? values->first().first : QString();
+}
+
+qsizetype firstOf(QStringView text, QStringView stops, qsizetype from = 0) {
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (stops.contains(text[i]))
+            return i;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        *error = what + QStringLiteral(" is not UTF-8 text once decoded");
-        return std::nullopt;
+    return text.size();
+}
+
+// The URI's pieces as written (null: not there), cut where libpq cuts them: the user name and
+// password end at the first '@' before any '/', a host at ':', '/', '?' or ',' (an IPv6 address
+// at its ']'), the port at '/', '?' or ',', the database name at '?'. They name what libpq
+// refused, and say in which order the query gave its parameters.
+struct Pieces {
+    QStringView user, password, host, port, database;
+    QStringView beforeQuery;
+    QList<QStringView> query;
+    QString bracketFault;
+};
+
+void cutRest(QStringView rest, qsizetype at, Pieces& pieces) {
+    const qsizetype question = rest.indexOf(QLatin1Char('?'), at);
+    const QStringView tail = rest.mid(at, question < 0 ? -1 : question - at);
+    const qsizetype slash = tail.indexOf(QLatin1Char('/'));
+    const QStringView hostTail = tail.left(slash);
+    if (hostTail.startsWith(QLatin1Char(':')))
+        pieces.port = hostTail.mid(1).left(hostTail.mid(1).indexOf(QLatin1Char(',')));
+    if (slash >= 0)
+        pieces.database = tail.mid(slash + 1);
+    pieces.beforeQuery = rest.left(question);
+    if (question < 0)
+        return;
+    pieces.query = rest.mid(question + 1).split(QLatin1Char('&'));
+    // libpq ignores a last '&', not an empty parameter between two.
+    if (pieces.query.last().isEmpty())
+        pieces.query.removeLast();
+}
+
+Pieces cut(QStringView rest) {
+    Pieces pieces;
+    const qsizetype end = firstOf(rest, u"@/");
+    qsizetype at = 0;
+    if (end < rest.size() && rest[end] == QLatin1Char('@')) {
+        const QStringView info = rest.left(end);
+        const qsizetype colon = info.indexOf(QLatin1Char(':'));
+        pieces.user = info.left(colon);
+        if (colon >= 0)
+            pieces.password = info.mid(colon + 1);
+        at = end + 1;
     }
-    // Given, though empty: never a null string.
-    return text.isNull() ? QStringLiteral("") : text;
+    if (!rest.mid(at).startsWith(QLatin1Char('['))) {
+        const qsizetype hostEnd = firstOf(rest, u":/?,", at);
+        pieces.host = rest.mid(at, hostEnd - at);
+        cutRest(rest, hostEnd, pieces);
+        return pieces;
+    }
+    const qsizetype close = rest.indexOf(QLatin1Char(']'), at);
+    if (close < 0)
+        pieces.bracketFault = QStringLiteral("an IPv6 address lacks its closing ']'");
+    else if (close == at + 1)
+        pieces.bracketFault = QStringLiteral("the brackets hold no IPv6 address");
+    else if (close + 1 < rest.size() && !QStringView(u":/?,").contains(rest[close + 1]))
+        pieces.bracketFault = QStringLiteral("only a ':' and a port may follow an IPv6 address "
+                                             "in brackets");
+    else {
+        pieces.host = rest.mid(at + 1, close - at - 1);
+        cutRest(rest, close + 1, pieces);
+    }
+    return pieces;
+}
+
+// The URI's own parts, as messages name them; a null string for another parameter.
+QString partName(const QString& keyword) {
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("user"), QStringLiteral("the user name")},
+        {QStringLiteral("password"), QStringLiteral("the password")},
+        {QStringLiteral("host"), QStringLiteral("the host")},
+        {QStringLiteral("port"), QStringLiteral("the port")},
+        {QStringLiteral("dbname"), QStringLiteral("the database name")},
+    };
+    return names.value(keyword);
+}
+
+// Why libpq's percent-decoding refuses a piece, or a null string.
+QString escapeFault(QStringView piece) {
+    const auto hex = [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); };
+    for (qsizetype i = piece.indexOf(QLatin1Char('%')); i >= 0;
+         i = piece.indexOf(QLatin1Char('%'), i + 3)) {
+        const QStringView code = piece.mid(i + 1, 2);
+        if (code.size() < 2 || !hex(code[0]) || !hex(code[1]))
+            return QStringLiteral(" holds a '%' that is not followed by two hex digits (write a "
+                                  "'%' itself as %25)");
+        if (code == u"00")
+            return QStringLiteral(" holds %00, which libpq refuses");
+    }
+    return {};
+}
+
+// Why libpq refuses one parameter of the query, or a null string.
+QString parameterFault(QStringView piece) {
+    const qsizetype equals = piece.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return QStringLiteral("a parameter of the query has no '=' and value");
+    if (piece.indexOf(QLatin1Char('='), equals + 1) >= 0)
+        return QStringLiteral("a parameter of the query holds a second '=': write an '=' in a "
+                              "value as %3D");
+    QString fault = escapeFault(piece.left(equals));
+    if (!fault.isNull())
+        return QStringLiteral("a parameter's name") + fault;
+    const QString name = QUrl::fromPercentEncoding(piece.left(equals).toUtf8());
+    fault = escapeFault(piece.mid(equals + 1));
+    if (!fault.isNull())
+        return QStringLiteral("the value of parameter \"%1\"").arg(name) + fault;
+    if (!keywordOf(piece).isNull())
+        return {};
+    if (name == QLatin1String("ssl"))
+        return QStringLiteral("parameter \"ssl\" takes only the value true");
+    return QStringLiteral("unknown parameter \"%1\": not a libpq connection parameter").arg(name);
+}
+
+// The program's own words for what libpq refused: libpq's would quote the piece.
+QString whyRefused(const Pieces& pieces) {
+    const std::pair<QString, QStringView> parts[] = {{QStringLiteral("user"), pieces.user},
+                                                     {QStringLiteral("password"), pieces.password},
+                                                     {QStringLiteral("host"), pieces.host},
+                                                     {QStringLiteral("port"), pieces.port},
+                                                     {QStringLiteral("dbname"), pieces.database}};
+    for (const auto& [keyword, piece] : parts) {
+        const QString fault = escapeFault(piece);
+        if (!fault.isNull())
+            return partName(keyword) + fault;
+    }
+    if (!pieces.bracketFault.isNull())
+        return pieces.bracketFault;
+    for (const QStringView piece : pieces.query) {
+        const QString fault = parameterFault(piece);
+        if (!fault.isNull())
+            return fault;
+    }
+    return QStringLiteral("libpq does not read it as a connection URI");
 }
 
 bool fail(QString* error, const QString& text) {
@@ -94,7 +188,28 @@ bool fail(QString* error, const QString& text) {
     return false;
 }
 
-bool setPort(QStringView text, ServerUri& server, QString* error) {
+// Every value as text, as libpq decoded it: given, though empty, is never a null string.
+bool decode(const Values& values, QHash<QString, QString>& texts, QString* error) {
+    for (const auto& [keyword, bytes] : values) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder.decode(bytes);
+        if (decoder.hasError()) {
+            const QString what = partName(keyword);
+            return fail(error, (what.isNull()
+                                    ? QStringLiteral("the value of parameter \"%1\"").arg(keyword)
+                                    : what) +
+                                   QStringLiteral(" is not UTF-8 text once decoded"));
+        }
+        texts.insert(keyword, text.isNull() ? QStringLiteral("") : text);
+    }
+    return true;
+}
+
+bool setPort(const Pieces& pieces, const QString& text, ServerUri& server, QString* error) {
+    if (!pieces.port.isNull() && pieces.port.isEmpty())
+        return fail(error, QStringLiteral("a ':' after the host needs a port"));
+    if (text.isNull())
+        return true;
     bool ok = false;
     const int port = text.toInt(&ok);
     for (const QChar c : text)
@@ -105,134 +220,48 @@ bool setPort(QStringView text, ServerUri& server, QString* error) {
     return true;
 }
 
-bool setHost(const QString& host, ServerUri& server, QString* error) {
-    if (host.contains(QLatin1Char(',')))
+// The URI's own parts, which libpq would take as lists of several servers.
+bool setParts(const Pieces& pieces, const QHash<QString, QString>& texts, ServerUri& server,
+              QString* error) {
+    if (pieces.host.contains(QLatin1Char('@')))
+        return fail(error, QStringLiteral("more than one '@' before the host: write an '@' in "
+                                          "the user name or password as %40"));
+    const QString host = texts.value(QStringLiteral("host"));
+    const QString port = texts.value(QStringLiteral("port"));
+    if (host.contains(QLatin1Char(',')) || port.contains(QLatin1Char(',')))
         return fail(error, QStringLiteral("several hosts are given (a ','): name one server"));
+    server.user = texts.value(QStringLiteral("user"));
+    server.password = texts.value(QStringLiteral("password"));
     server.host = host;
-    return true;
+    server.databaseName = texts.value(QStringLiteral("dbname"));
+    return setPort(pieces, port, server, error);
 }
 
-// [user[:password]@]
-bool parseUserInfo(QStringView info, ServerUri& server, QString* error) {
-    const qsizetype colon = info.indexOf(QLatin1Char(':'));
-    const std::optional<QString> user =
-        decoded(info.left(colon), QStringLiteral("the user name"), error);
-    if (!user)
-        return false;
-    server.user = *user;
-    if (colon < 0)
-        return true;
-    const std::optional<QString> password =
-        decoded(info.mid(colon + 1), QStringLiteral("the password"), error);
-    if (!password)
-        return false;
-    server.password = *password;
-    return true;
-}
-
-// [host][:port], the host an IPv6 address in brackets or a name.
-bool parseHostPort(QStringView text, ServerUri& server, QString* error) {
-    if (text.contains(QLatin1Char(',')))
-        return fail(error, QStringLiteral("several hosts are given (a ','): name one server"));
-    QStringView rest;
-    if (text.startsWith(QLatin1Char('['))) {
-        const qsizetype close = text.indexOf(QLatin1Char(']'));
-        if (close < 0)
-            return fail(error, QStringLiteral("an IPv6 address lacks its closing ']'"));
-        if (close == 1)
-            return fail(error, QStringLiteral("the brackets hold no IPv6 address"));
-        if (!setHost(text.mid(1, close - 1).toString(), server, error))
-            return false;
-        rest = text.mid(close + 1);
-        if (!rest.isEmpty() && !rest.startsWith(QLatin1Char(':')))
-            return fail(error, QStringLiteral("only a ':' and a port may follow an IPv6 "
-                                              "address in brackets"));
-    } else {
-        const qsizetype colon = text.indexOf(QLatin1Char(':'));
-        const std::optional<QString> host =
-            decoded(text.left(colon), QStringLiteral("the host"), error);
-        if (!host || !setHost(*host, server, error))
-            return false;
-        if (colon >= 0)
-            rest = text.mid(colon);
-    }
-    if (rest.isEmpty())
-        return true;
-    if (rest.size() == 1)
-        return fail(error, QStringLiteral("a ':' after the host needs a port"));
-    return setPort(rest.mid(1), server, error);
-}
-
-// Sets a part given as a query parameter; refused when the URI itself gives it too.
-bool setPart(const QString& name, const QString& value, ServerUri& server, QString* error) {
-    const auto twice = [&] {
-        return fail(error,
-                    QStringLiteral("the %1 is given twice: in the URI and as ?%1=").arg(name));
-    };
-    if (name == QLatin1String("host"))
-        return server.host.isEmpty() ? setHost(value, server, error) : twice();
-    if (name == QLatin1String("port"))
-        return server.port == -1 ? setPort(value, server, error) : twice();
-    QString& part = name == QLatin1String("dbname") ? server.databaseName
-                    : name == QLatin1String("user") ? server.user
-                                                    : server.password;
-    if (!part.isEmpty())
-        return twice();
-    part = value;
-    return true;
-}
-
-bool addParameter(QStringView piece, ServerUri& server, QString* error) {
-    const qsizetype equals = piece.indexOf(QLatin1Char('='));
-    if (equals < 0)
-        return fail(error, QStringLiteral("a parameter of the query has no '=' and value"));
-    const std::optional<QString> name =
-        decoded(piece.left(equals), QStringLiteral("a parameter's name"), error);
-    if (!name)
-        return false;
-    std::optional<QString> value = decoded(
-        piece.mid(equals + 1), QStringLiteral("the value of parameter \"%1\"").arg(*name), error);
-    if (!value)
-        return false;
-    static const QStringList parts = {QStringLiteral("host"), QStringLiteral("port"),
-                                      QStringLiteral("dbname"), QStringLiteral("user"),
-                                      QStringLiteral("password")};
-    if (parts.contains(*name))
-        return setPart(*name, *value, server, error);
-    QString key = *name;
-    // libpq's own rule for URIs: ssl=true asks for sslmode=require.
-    if (key == QLatin1String("ssl")) {
-        if (*value != QLatin1String("true"))
-            return fail(error, QStringLiteral("parameter \"ssl\" takes only the value true"));
-        key = QStringLiteral("sslmode");
-        value = QStringLiteral("require");
-    } else if (!kParameters.contains(key)) {
-        return fail(
-            error,
-            QStringLiteral("unknown parameter \"%1\": not a libpq connection parameter").arg(key));
-    }
-    if (!option(server, key).isNull())
-        return fail(error, QStringLiteral("parameter \"%1\" is given twice").arg(key));
-    // Qt's PostgreSQL driver turns every ';' of its connection options into a blank.
-    if (value->contains(QLatin1Char(';')))
-        return fail(error, QStringLiteral("the value of parameter \"%1\" holds a ';', which "
-                                          "Qt's PostgreSQL driver cannot pass on")
-                               .arg(key));
-    server.options.append({key, *value});
-    return true;
-}
-
-bool parseQuery(QStringView query, ServerUri& server, QString* error) {
-    qsizetype start = 0;
-    while (start <= query.size()) {
-        qsizetype end = query.indexOf(QLatin1Char('&'), start);
-        if (end < 0)
-            end = query.size();
-        const QStringView piece = query.mid(start, end - start);
-        // An empty piece ("a=1&", "a=1&&b=2") names nothing.
-        if (!piece.isEmpty() && !addParameter(piece, server, error))
-            return false;
-        start = end + 1;
+// The query's other parameters in the order it gives them; each given once.
+bool setOptions(const Pieces& pieces, const QHash<QString, QString>& texts, ServerUri& server,
+                QString* error) {
+    const std::optional<Values> before =
+        libpqValues(kScheme.toUtf8() + pieces.beforeQuery.toUtf8());
+    QSet<QString> given;
+    for (const auto& value : before.value_or(Values()))
+        given.insert(value.first);
+    for (const QStringView piece : pieces.query) {
+        const QString key = keywordOf(piece);
+        if (given.contains(key))
+            return fail(error, partName(key).isNull()
+                                   ? QStringLiteral("parameter \"%1\" is given twice").arg(key)
+                                   : QStringLiteral("the %1 is given twice: in the URI and as "
+                                                    "?%1=")
+                                         .arg(key));
+        given.insert(key);
+        if (!partName(key).isNull())
+            continue;
+        // Qt's PostgreSQL driver turns every ';' of its connection options into a blank.
+        if (texts.value(key).contains(QLatin1Char(';')))
+            return fail(error, QStringLiteral("the value of parameter \"%1\" holds a ';', which "
+                                              "Qt's PostgreSQL driver cannot pass on")
+                                   .arg(key));
+        server.options.append({key, texts.value(key)});
     }
     return true;
 }
@@ -240,40 +269,29 @@ bool parseQuery(QStringView query, ServerUri& server, QString* error) {
 } // namespace
 
 std::optional<ServerUri> parseServerUri(const QString& text, QString* error) {
-    QStringView rest(text);
-    if (rest.startsWith(kScheme))
-        rest = rest.mid(kScheme.size());
-    else if (rest.startsWith(kShortScheme))
-        rest = rest.mid(kShortScheme.size());
-    else {
+    const qsizetype scheme = text.startsWith(kScheme)        ? kScheme.size()
+                             : text.startsWith(kShortScheme) ? kShortScheme.size()
+                                                             : -1;
+    if (scheme < 0) {
         *error = QStringLiteral("a server is named by a URI that starts with postgresql:// "
                                 "(or postgres://)");
         return std::nullopt;
     }
-    qsizetype question = rest.indexOf(QLatin1Char('?'));
-    const QStringView query = question < 0 ? QStringView() : rest.mid(question + 1);
-    const QStringView beforeQuery = question < 0 ? rest : rest.left(question);
-    const qsizetype slash = beforeQuery.indexOf(QLatin1Char('/'));
-    const QStringView authority = slash < 0 ? beforeQuery : beforeQuery.left(slash);
-    const QStringView path = slash < 0 ? QStringView() : beforeQuery.mid(slash + 1);
-
-    ServerUri server;
-    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
-    if (at >= 0 && authority.left(at).contains(QLatin1Char('@'))) {
-        *error = QStringLiteral("more than one '@' before the host: write an '@' in the user "
-                                "name or password as %40");
+    // libpq reads C strings: it would end the URI at a NUL and take what came before it.
+    if (text.contains(QChar(0))) {
+        *error = QStringLiteral("the URI holds a NUL character");
         return std::nullopt;
     }
-    if (at >= 0 && !parseUserInfo(authority.left(at), server, error))
+    const Pieces pieces = cut(QStringView(text).mid(scheme));
+    const std::optional<Values> values = libpqValues(text.toUtf8());
+    if (!values) {
+        *error = whyRefused(pieces);
         return std::nullopt;
-    if (!parseHostPort(authority.mid(at + 1), server, error))
-        return std::nullopt;
-    const std::optional<QString> database =
-        decoded(path, QStringLiteral("the database name"), error);
-    if (!database)
-        return std::nullopt;
-    server.databaseName = *database;
-    if (!parseQuery(query, server, error) || !checkTransport(server, error))
+    }
+    ServerUri server;
+    QHash<QString, QString> texts;
+    if (!decode(*values, texts, error) || !setParts(pieces, texts, server, error) ||
+        !setOptions(pieces, texts, server, error) || !checkTransport(server, error))
         return std::nullopt;
     return server;
 }

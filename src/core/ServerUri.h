@@ -9,8 +9,9 @@ namespace store {
 
 // A PostgreSQL server as a libpq connection URI names it:
 //   postgresql://[user[:password]@][host][:port][/dbname][?param=value&...]
-// (also postgres://), every part percent-decoded. The query's host, port, dbname, user and
-// password fill those parts; every other parameter is kept for libpq as it is.
+// (also postgres://), read by libpq itself (PQconninfoParse), so that the program takes every
+// parameter, and nothing else, that libpq will connect with. The query's host, port, dbname,
+// user and password fill those parts; every other parameter is kept for libpq as it is.
 struct ServerUri {
     QString user;     // empty: libpq's default (the system user)
     QString password; // empty: libpq looks in ~/.pgpass or PGPASSFILE
@@ -20,9 +21,10 @@ struct ServerUri {
     QList<std::pair<QString, QString>> options; // the other libpq parameters, in their order
 };
 
-// nullopt with *error set when text is no such URI, or one that checkTransport refuses. No
-// error text quotes a part of the URI but a parameter's name: none shows a password, wherever
-// it was put by mistake.
+// nullopt with *error set when text is no such URI, names several servers or a port out of
+// range, or is one that checkTransport refuses. No error text quotes a part of the URI but a
+// parameter's name (libpq's own messages quote the piece they refuse, and are never shown):
+// none shows a password, wherever it was put by mistake.
 std::optional<ServerUri> parseServerUri(const QString& text, QString* error);
 
 // The server as messages name it, without its password or any parameter's value:

@@ -112,6 +112,13 @@ void ServerUriTest::readsEachPart_data() {
                                    << "db" << -1 << "dépôt"
                                    << ""
                                    << "postgresql://agént@db/dépôt";
+    // libpq ends the user information at the first '@', so a '?' before it is the password's.
+    QTest::newRow("a '?' in the password") << "postgresql://agent:pa?ss@db/quil?connect_timeout=5"
+                                           << "agent"
+                                           << "pa?ss"
+                                           << "db" << -1 << "quil"
+                                           << "connect_timeout='5'"
+                                           << "postgresql://agent@db/quil";
     QTest::newRow("a '#' belongs to the name") << "postgresql://db/quil#2"
                                                << ""
                                                << ""
@@ -176,6 +183,18 @@ void ServerUriTest::refusesWithoutShowingThePassword_data() {
     QTest::newRow("unknown parameter")
         << "postgresql://db/quil?sslmod=require"
         << "unknown parameter \"sslmod\": not a libpq connection parameter";
+    QTest::newRow("an empty parameter between two") << "postgresql://db/quil?sslmode=verify-full&&"
+                                                       "connect_timeout=5"
+                                                    << "has no '='";
+    QTest::newRow("a second '=' in a parameter") << "postgresql://db/quil?options=-c%20a=b"
+                                                 << "holds a second '='";
+    QTest::newRow("bad escape in a value")
+        << "postgresql://db/quil?application_name=hunter2%g1"
+        << "the value of parameter \"application_name\" holds a '%'";
+    QTest::newRow("a NUL, where libpq would end the URI")
+        << QStringLiteral("postgresql://agent:hunter2@db/quil") + QChar(0) +
+               QStringLiteral("?sslmode=disable")
+        << "holds a NUL";
     QTest::newRow("parameter twice") << "postgresql://db/quil?sslmode=require&sslmode=disable"
                                      << "parameter \"sslmode\" is given twice";
     QTest::newRow("host twice") << "postgresql://db/quil?host=other"
@@ -199,6 +218,9 @@ void ServerUriTest::refusesWithoutShowingThePassword_data() {
     for (const char* mode : {"disable", "allow", "prefer", "require", "verify-ca", "hunter2"})
         QTest::addRow("sslmode=%s", mode) << tcp + "sslmode=" + mode << sslmode;
     QTest::newRow("ssl=true over TCP") << tcp + "ssl=true" << sslmode;
+    // libpq's older name for sslmode, which it turns into sslmode=require or prefer.
+    for (const char* value : {"1", "0"})
+        QTest::addRow("requiressl=%s over TCP", value) << tcp + "requiressl=" + value << sslmode;
     QTest::newRow("sslmode over TCP to an IPv6 address")
         << "postgresql://seat:hunter2@[::1]/quil?sslmode=require" << sslmode;
     for (const char* mode : {"disable", "prefer", "hunter2"})
