@@ -9,24 +9,12 @@
 #include "platform/RaisedIds.h"
 #include "store/Server.h"
 #include "store/ServerStore.h"
-#include "ui/EndProgram.h"
-#include "ui/MessageBox.h"
+#include "ui/ErrorPolicy.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace app {
 namespace {
-
-bool endWith(const QString& text) {
-    // Written first: if the box cannot be shown, the reason still reaches a log.
-    const QByteArray block = "quil-data-entry: " + text.toLocal8Bit() + '\n';
-    std::fwrite(block.constData(), 1, size_t(block.size()), stderr);
-    std::fflush(stderr);
-    ui::messageBox(ui::Icon::Critical, text, QStringLiteral("Quil's Data Entry"));
-    ui::endProgram(1);
-    return false;
-}
 
 QString faultText(const SettingsLookup& lookup) {
     const IniFault& fault = lookup.fault;
@@ -72,7 +60,7 @@ bool chooseStore(const QStringList& folders) {
     if (lookup.path.isEmpty())
         return useFileIn({});
     if (!lookup.settings)
-        return endWith(faultText(lookup));
+        return ui::endWithMessage(faultText(lookup));
     if (!lookup.settings->server)
         return useFileIn(lookup.settings->folder);
     const store::ServerUri& server = *lookup.settings->server;
@@ -80,10 +68,11 @@ bool chooseStore(const QStringList& folders) {
     // The windows go on with the connection this opens.
     const store::Outcome reached = chosen->reach(std::chrono::seconds(connectSeconds(server) + 5));
     if (!reached.ok)
-        return endWith(QStringLiteral("The database server could not be reached, so Quil's "
-                                      "Data Entry must end.\n\nSettings file: %1\nServer: "
-                                      "%2\nError: %3")
-                           .arg(lookup.path, store::displayText(server), reached.error));
+        return ui::endWithMessage(
+            QStringLiteral("The database server could not be reached, so Quil's "
+                           "Data Entry must end.\n\nSettings file: %1\nServer: "
+                           "%2\nError: %3")
+                .arg(lookup.path, store::displayText(server), reached.error));
     store::chooseServer(std::move(chosen));
     return true;
 }

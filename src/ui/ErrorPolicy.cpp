@@ -45,13 +45,16 @@ bool notCaught(bool ok, const QString& databaseFile, const QString& error, const
                const QString& savedTo) {
     if (ok)
         return true;
-    const QString text = report(databaseFile, error, unsaved, savedTo);
+    return endWithMessage(report(databaseFile, error, unsaved, savedTo));
+}
+
+bool endWithMessage(const QString& text) {
     // Written first: if the box cannot be shown, the reason still reaches a log.
     const QByteArray block = "quil-data-entry: " + text.toLocal8Bit() + '\n';
     std::fwrite(block.constData(), 1, size_t(block.size()), stderr);
     std::fflush(stderr);
-    ui::messageBox(ui::Icon::Critical, text, QStringLiteral("Quil's Data Entry"));
-    ui::endProgram(1);
+    messageBox(Icon::Critical, text, QStringLiteral("Quil's Data Entry"));
+    endProgram(1);
     return false;
 }
 

@@ -30,4 +30,9 @@ bool notCaught(bool ok, const store::DataControl& control, const QString& unsave
 bool notCaught(bool ok, const QString& databaseFile, const QString& error,
                const QString& unsaved = {}, const QString& savedTo = {});
 
+// How the program ends on a failure it cannot go on from: text is written to stderr, then shown
+// in one message box, and the program ends with exit code 1. Returns false (under a test's end
+// hook the process goes on).
+bool endWithMessage(const QString& text);
+
 } // namespace ui
