@@ -102,7 +102,7 @@ QCommandLineOption describe(QCommandLineParser& parser, const Options& options) 
                        "An existing file, or a database that holds any of the tables, is never "
                        "touched, except by --upgrade, which adds to an older file or server "
                        "what this version keeps.")
-            .arg(store::kDatabaseFileName)
+            .arg(core::kDatabaseFileName)
             .arg(dbinit::kShortestPassword));
     const QCommandLineOption help = parser.addHelpOption();
     parser.addOptions({options.password, options.passwordFile, options.group, options.server,
@@ -197,7 +197,7 @@ std::optional<AdminPassword> adminPassword(const QCommandLineParser& parser, con
 
 int upgradeIn(const QString& folder) {
     const QString path =
-        QFileInfo(QDir(folder).filePath(store::kDatabaseFileName)).absoluteFilePath();
+        QFileInfo(QDir(folder).filePath(core::kDatabaseFileName)).absoluteFilePath();
     if (const QString tooLong = store::pathTooLong(path); !tooLong.isEmpty())
         return failure(QStringLiteral("%1: %2").arg(path, tooLong));
     if (!QFileInfo::exists(path))
@@ -215,12 +215,12 @@ int upgradeIn(const QString& folder) {
 
 int upgradeOnServer(const QCommandLineParser& parser, const Options& options) {
     QString error;
-    const std::optional<store::ServerUri> server =
+    const std::optional<core::ServerUri> server =
         dbinit::serverFromArgument(parser.value(options.server), &error);
     QStringList done;
     if (!server || !dbinit::upgradeOnServer(*server, &done, &error))
         return failure(error);
-    const QString shown = store::displayText(*server);
+    const QString shown = core::displayText(*server);
     if (done.isEmpty())
         print(stdout, QStringLiteral("%1 lacks nothing; it is left as it is").arg(shown));
     for (const QString& step : std::as_const(done))
@@ -231,7 +231,7 @@ int upgradeOnServer(const QCommandLineParser& parser, const Options& options) {
 // The URI and the roles' names are checked before the admin password is asked for.
 int createOnServer(const QCommandLineParser& parser, const Options& options) {
     QString error;
-    const std::optional<store::ServerUri> server =
+    const std::optional<core::ServerUri> server =
         dbinit::serverFromArgument(parser.value(options.server), &error);
     if (!server)
         return failure(error);
@@ -287,7 +287,7 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(options.upgrade))
         return upgradeIn(*folder);
     const QString path =
-        QFileInfo(QDir(*folder).filePath(store::kDatabaseFileName)).absoluteFilePath();
+        QFileInfo(QDir(*folder).filePath(core::kDatabaseFileName)).absoluteFilePath();
     if (QFileInfo::exists(path))
         return failure(QStringLiteral("%1 already exists; it is left as it is").arg(path));
 

@@ -125,7 +125,7 @@ void frmAgent::describeControls() {
 
 void frmAgent::Form_Load() {
     onTop().MakeTopMost(this);
-    adosearch->setConnectionString(store::connectionStringA(platform::dataFolder()));
+    adosearch->setConnectionString(core::connectionStringA(platform::dataFolder()));
     adosearch->setRecordSource(QStringLiteral("Select * from tblNew"));
     if (!ui::notCaught(adosearch->Refresh(), *adosearch))
         return;
@@ -134,7 +134,7 @@ void frmAgent::Form_Load() {
 }
 
 QString frmAgent::composedName() const {
-    return agents::displayName(Text1->text(), Text2->text(), Text3->text());
+    return core::displayName(Text1->text(), Text2->text(), Text3->text());
 }
 
 void frmAgent::Timer1_Timer() {

@@ -114,7 +114,7 @@ void frmLog::Form_Load() {
 }
 
 void frmLog::fillList() {
-    adosearch->setConnectionString(store::connectionStringB(platform::dataFolder()));
+    adosearch->setConnectionString(core::connectionStringB(platform::dataFolder()));
     adosearch->setRecordSource(QStringLiteral("Select * from tblNew"));
     if (!ui::passedOver(adosearch->Refresh(), *adosearch))
         return;

@@ -17,7 +17,7 @@ namespace app {
 namespace {
 
 QString faultText(const SettingsLookup& lookup) {
-    const IniFault& fault = lookup.fault;
+    const core::IniFault& fault = lookup.fault;
     return QStringLiteral("The settings file could not be used, so Quil's Data Entry must "
                           "end.\n\nSettings file: %1\n%2")
         .arg(lookup.path, fault.line > 0
@@ -26,9 +26,9 @@ QString faultText(const SettingsLookup& lookup) {
 }
 
 // How long the server is given to answer a new connection.
-int connectSeconds(const store::ServerUri& server) {
+int connectSeconds(const core::ServerUri& server) {
     bool given = false;
-    const int seconds = store::option(server, QStringLiteral("connect_timeout")).toInt(&given);
+    const int seconds = core::option(server, QStringLiteral("connect_timeout")).toInt(&given);
     return given && seconds > 0 ? seconds : store::kConnectSeconds;
 }
 
@@ -37,10 +37,10 @@ int connectSeconds(const store::ServerUri& server) {
 bool useFileIn(const QString& settingsFolder) {
     const QString program = platform::programFolder();
     const QString folder =
-        store::databaseFolder(program, settingsFolder, platform::installedDataFolder(program));
+        core::databaseFolder(program, settingsFolder, platform::installedDataFolder(program));
     platform::setDataFolder(folder);
     if (platform::runsWithRaisedIds())
-        platform::grantDataFolder(folder, store::kDatabaseFileName);
+        platform::grantDataFolder(folder, core::kDatabaseFileName);
     return true;
 }
 
@@ -63,7 +63,7 @@ bool chooseStore(const QStringList& folders) {
         return ui::endWithMessage(faultText(lookup));
     if (!lookup.settings->server)
         return useFileIn(lookup.settings->folder);
-    const store::ServerUri& server = *lookup.settings->server;
+    const core::ServerUri& server = *lookup.settings->server;
     auto chosen = std::make_unique<store::ServerStore>(server);
     // The windows go on with the connection this opens.
     const store::Outcome reached = chosen->reach(std::chrono::seconds(connectSeconds(server) + 5));
@@ -72,7 +72,7 @@ bool chooseStore(const QStringList& folders) {
             QStringLiteral("The database server could not be reached, so Quil's "
                            "Data Entry must end.\n\nSettings file: %1\nServer: "
                            "%2\nError: %3")
-                .arg(lookup.path, store::displayText(server), reached.error));
+                .arg(lookup.path, core::displayText(server), reached.error));
     store::chooseServer(std::move(chosen));
     return true;
 }

@@ -37,7 +37,7 @@ SettingsLookup lookUpSettings(const QStringList& folders) {
         // its file is not passed over.
         if (!QFileInfo(folder).isDir())
             continue;
-        const QString path = QDir(folder).filePath(kSettingsFileName);
+        const QString path = QDir(folder).filePath(core::kSettingsFileName);
         QByteArray bytes;
         QString error;
         switch (platform::readRegularFile(path, kLargestFile, &bytes, &error)) {
@@ -45,11 +45,11 @@ SettingsLookup lookUpSettings(const QStringList& folders) {
             continue;
         case platform::FileRead::Refused:
             lookup.path = path;
-            lookup.fault = IniFault{0, QStringLiteral("it cannot be read: ") + error};
+            lookup.fault = core::IniFault{0, QStringLiteral("it cannot be read: ") + error};
             return lookup;
         case platform::FileRead::Read:
             lookup.path = path;
-            lookup.settings = readSettings(bytes, &lookup.fault);
+            lookup.settings = core::readSettings(bytes, &lookup.fault);
             return lookup;
         }
     }

@@ -17,9 +17,9 @@ QStringList settingsFolders(bool raisedIds);
 
 // The settings file found first in folders, and what it chooses.
 struct SettingsLookup {
-    QString path;                     // empty: no folder holds one
-    std::optional<Settings> settings; // when the file could be used
-    IniFault fault;                   // why it could not (line 0: the file as a whole)
+    QString path;                           // empty: no folder holds one
+    std::optional<core::Settings> settings; // when the file could be used
+    core::IniFault fault;                   // why it could not (line 0: the file as a whole)
 };
 
 // Looks in each folder in turn; the first that holds a file of that name wins, also when it

@@ -45,7 +45,7 @@ QString withCreation(const QString& fault, const QString& databaseFile) {
     if (!databaseIsMissing(databaseFile) || !store::pathTooLong(databaseFile).isEmpty())
         return fault;
     return fault + QStringLiteral("\nThere is no database file there yet. Create it with:\n") +
-           store::creationCommand(platform::programFolder(), QFileInfo(databaseFile).path());
+           core::creationCommand(platform::programFolder(), QFileInfo(databaseFile).path());
 }
 
 } // namespace
@@ -90,7 +90,7 @@ void frmEntry::Form_Load() {
 
     const QString folder = platform::dataFolder();
     // A file that would lose a finished result is refused now, before any window shows.
-    const store::Connection connection = store::connectionStringA(folder);
+    const core::Connection connection = core::connectionStringA(folder);
     QString fault;
     // On a training room's server there is no file to check.
     const bool usable =

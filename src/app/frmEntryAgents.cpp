@@ -93,7 +93,7 @@ void frmEntry::exit_Click() {
         adoquil = new store::DataControl(this);
         adoquil->setObjectName(QStringLiteral("adoquil"));
     }
-    adoquil->setConnectionString(store::connectionStringA(platform::dataFolder()));
+    adoquil->setConnectionString(core::connectionStringA(platform::dataFolder()));
     adoquil->setRecordSource(QStringLiteral("select * from tblSystem"));
     const ui::FinishedRow finished{QStringLiteral("usage record"), QStringLiteral("unsaved-usage"),
                                    unsavedText(row)};
@@ -115,10 +115,10 @@ void frmEntry::exit_Click() {
 
 void frmEntry::Timer4_Timer() {
     Label24->setText(platform::clock().timeText());
-    agents::UsageCount count{h->text(), m->text(), se->text()};
-    agents::tick(count);
+    core::UsageCount count{h->text(), m->text(), se->text()};
+    core::tick(count);
     h->setText(count.hours);
     m->setText(count.minutes);
     se->setText(count.seconds);
-    lblss->setText(agents::usageText(count));
+    lblss->setText(core::usageText(count));
 }

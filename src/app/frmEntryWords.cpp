@@ -23,11 +23,11 @@ void frmEntry::createWordTests() {
 }
 
 void frmEntry::alpha_Click() {
-    wordRound->start(exam::kAlphaTest);
+    wordRound->start(core::kAlphaTest);
 }
 
 void frmEntry::an_Click() {
-    wordRound->start(exam::kAlphaNumericTest);
+    wordRound->start(core::kAlphaNumericTest);
 }
 
 void frmEntry::Command2_Click() {

@@ -1,6 +1,6 @@
 #include "core/ConnectionString.h"
 
-namespace store {
+namespace core {
 namespace {
 
 QString databaseFileIn(const QString& programFolder) {
@@ -23,4 +23,4 @@ Connection connectionStringB(const QString& programFolder) {
             databaseFileIn(programFolder)};
 }
 
-} // namespace store
+} // namespace core

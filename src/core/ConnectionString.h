@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QString>
 
-namespace store {
+namespace core {
 
 inline const QString kDatabaseFileName = QStringLiteral("dbTWRes.mdb");
 
@@ -19,4 +19,4 @@ struct Connection {
 Connection connectionStringA(const QString& programFolder);
 Connection connectionStringB(const QString& programFolder);
 
-} // namespace store
+} // namespace core

@@ -1,6 +1,6 @@
 #include "core/Csv.h"
 
-namespace report {
+namespace core {
 
 QString csvField(const QString& text) {
     const bool quoted = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
@@ -29,4 +29,4 @@ QString inertText(const QString& text) {
     return kFormulaStarts.contains(text.front()) ? QLatin1Char('\'') + text : text;
 }
 
-} // namespace report
+} // namespace core

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace report {
+namespace core {
 
 // One field as RFC 4180 writes it: as it is, or, when it holds a comma, a double quote, a
 // carriage return or a line feed, in double quotes with each double quote doubled.
@@ -18,4 +18,4 @@ QString csvRecord(const QStringList& fields);
 // begins so, which spreadsheets show and never run; any other text is written as it is.
 QString inertText(const QString& text);
 
-} // namespace report
+} // namespace core

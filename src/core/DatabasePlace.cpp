@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace store {
+namespace core {
 namespace {
 
 // Anything at the path counts, a broken link or a FIFO included: the start-up check then says
@@ -44,4 +44,4 @@ QString creationCommand(const QString& programFolder, const QString& folder) {
     return shellWord(tool) + QLatin1Char(' ') + shellWord(folder);
 }
 
-} // namespace store
+} // namespace core

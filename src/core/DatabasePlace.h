@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace store {
+namespace core {
 
 inline const QString kDbInitName = QStringLiteral("quil-dbinit");
 
@@ -20,4 +20,4 @@ QString databaseFolder(const QString& programFolder, const QString& settingsFold
 // there, else by its name, with the folder quoted for a shell where it needs it.
 QString creationCommand(const QString& programFolder, const QString& folder);
 
-} // namespace store
+} // namespace core

@@ -1,9 +1,9 @@
 #include "core/DisplayName.h"
 
-namespace agents {
+namespace core {
 
 QString displayName(const QString& lastName, const QString& firstName, const QString& middle) {
     return firstName + QLatin1Char(' ') + middle + QStringLiteral(". ") + lastName;
 }
 
-} // namespace agents
+} // namespace core

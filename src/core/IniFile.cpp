@@ -3,7 +3,7 @@
 #include <QStringDecoder>
 #include <optional>
 
-namespace app {
+namespace core {
 namespace {
 
 bool isBlank(QChar c) {
@@ -161,4 +161,4 @@ bool readIni(const QByteArray& bytes, QList<IniEntry>* entries, IniFault* fault)
     return true;
 }
 
-} // namespace app
+} // namespace core

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-namespace app {
+namespace core {
 
 // One "key = value" line of an INI file, in its group.
 struct IniEntry {
@@ -29,4 +29,4 @@ struct IniFault {
 // Returns false with *fault set on the first fault.
 bool readIni(const QByteArray& bytes, QList<IniEntry>* entries, IniFault* fault);
 
-} // namespace app
+} // namespace core

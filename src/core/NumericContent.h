@@ -4,7 +4,7 @@
 
 // The fixed content of the Numeric test: seven sets of twenty four-character numbers (text:
 // "0910" keeps its leading zero) and the credit of each field.
-namespace exam {
+namespace core {
 
 inline constexpr int kNumericFields = 20;
 inline constexpr int kNumericLimit = 4;
@@ -37,4 +37,4 @@ inline constexpr std::array<double, kNumericFields> kNumericMissCredits{
     3.6, 3.7, 3.6, 3.8, 3.5, 3.5, 3.8, 3.5, 3.5, 3.7,
     3.5, 3.8, 3.5, 3.6, 3.5, 3.5, 3.6, 3.7, 3.6, 3.5};
 
-} // namespace exam
+} // namespace core

@@ -2,7 +2,7 @@
 
 #include "core/NumberText.h"
 
-namespace exam {
+namespace core {
 namespace {
 // One step of a counter: the sum as its number text holds it.
 void add(double& counter, double amount) {
@@ -24,4 +24,4 @@ Score scoreFields(const QList<ScoredField>& fields, Score start) {
     return score;
 }
 
-} // namespace exam
+} // namespace core

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-namespace exam {
+namespace core {
 
 struct ScoredField {
     QString reference;
@@ -25,4 +25,4 @@ struct Score {
 // text before the next, as the window's counters keep their values.
 Score scoreFields(const QList<ScoredField>& fields, Score start);
 
-} // namespace exam
+} // namespace core

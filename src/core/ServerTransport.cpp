@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace store {
+namespace core {
 namespace {
 
 // Where libpq would find no file: below a device, which is no folder (ENOTDIR). libpq then goes
@@ -126,4 +126,4 @@ ServerUri guarded(const ServerUri& server) {
     return out;
 }
 
-} // namespace store
+} // namespace core

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace store {
+namespace core {
 
 // The root certificates a server's certificate is checked against when the URI names none
 // (sslrootcert=): the machine's trusted authorities, as Debian's ca-certificates bundles them.
@@ -32,4 +32,4 @@ bool checkTransport(const ServerUri& server, QString* error);
 // hostaddr (and libpq's socket folder when no host is given). The options follow the URI's own.
 ServerUri guarded(const ServerUri& server);
 
-} // namespace store
+} // namespace core

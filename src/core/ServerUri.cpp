@@ -12,7 +12,7 @@
 #include <cctype>
 #include <memory>
 
-namespace store {
+namespace core {
 namespace {
 
 const QString kScheme = QStringLiteral("postgresql://");
@@ -335,4 +335,4 @@ QString option(const ServerUri& server, const QString& name) {
     return {};
 }
 
-} // namespace store
+} // namespace core

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-namespace store {
+namespace core {
 
 // A PostgreSQL server as a libpq connection URI names it:
 //   postgresql://[user[:password]@][host][:port][/dbname][?param=value&...]
@@ -38,4 +38,4 @@ QString connectOptions(const ServerUri& server);
 // The value of the parameter named, or a null string.
 QString option(const ServerUri& server, const QString& name);
 
-} // namespace store
+} // namespace core

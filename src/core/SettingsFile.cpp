@@ -1,6 +1,6 @@
 #include "core/SettingsFile.h"
 
-namespace app {
+namespace core {
 namespace {
 
 const QString kStoreGroup = QStringLiteral("store");
@@ -57,7 +57,7 @@ std::optional<Settings> readSettings(const QByteArray& bytes, IniFault* fault) {
             return std::nullopt;
         }
         QString error;
-        settings.server = store::parseServerUri(entry.value, &error);
+        settings.server = core::parseServerUri(entry.value, &error);
         if (!settings.server) {
             *fault = IniFault{entry.line, QStringLiteral("the server's URI: ") + error};
             return std::nullopt;
@@ -76,4 +76,4 @@ std::optional<Settings> readSettings(const QByteArray& bytes, IniFault* fault) {
     return settings;
 }
 
-} // namespace app
+} // namespace core

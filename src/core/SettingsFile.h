@@ -7,15 +7,15 @@
 #include <QString>
 #include <optional>
 
-namespace app {
+namespace core {
 
 inline const QString kSettingsFileName = QStringLiteral("quil-data-entry.conf");
 
 // What a settings file chooses. Without a server the store is the file dbTWRes.mdb, in the
 // folder named, else where the program looks by itself.
 struct Settings {
-    std::optional<store::ServerUri> server; // [store] server
-    QString folder;                         // [store] folder; empty: not given
+    std::optional<core::ServerUri> server; // [store] server
+    QString folder;                        // [store] folder; empty: not given
     int serverLine = 0;
     int folderLine = 0;
 };
@@ -28,4 +28,4 @@ struct Settings {
 // be used.
 std::optional<Settings> readSettings(const QByteArray& bytes, IniFault* fault);
 
-} // namespace app
+} // namespace core

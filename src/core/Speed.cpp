@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace exam {
+namespace core {
 namespace {
 
 std::optional<double> count(const QString& text) {
@@ -60,4 +60,4 @@ QString wholeText(std::optional<qint64> value) {
     return value ? QString::number(*value) : QString();
 }
 
-} // namespace exam
+} // namespace core

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-namespace exam {
+namespace core {
 
 // Speed in keystrokes per hour (KPH), the trade's measure: a count of keystrokes over the time
 // used, count / milliseconds x 3,600,000, rounded to a whole number. Nothing when the time is
@@ -33,4 +33,4 @@ QString secondsText(std::optional<qint64> milliseconds);
 // A whole number as text, empty for nothing.
 QString wholeText(std::optional<qint64> value);
 
-} // namespace exam
+} // namespace core

@@ -2,7 +2,7 @@
 
 #include "core/NumberText.h"
 
-namespace agents {
+namespace core {
 namespace {
 
 QString plusOne(const QString& text) {
@@ -26,4 +26,4 @@ QString usageText(const UsageCount& count) {
     return QStringLiteral("SD: %1 hr %2 min %3 sec").arg(count.hours, count.minutes, count.seconds);
 }
 
-} // namespace agents
+} // namespace core

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace agents {
+namespace core {
 
 // The usage count of the main window: hours, minutes and seconds as the decimal texts its
 // counters hold.
@@ -21,4 +21,4 @@ void tick(UsageCount& count);
 // "SD: <h> hr <m> min <s> sec".
 QString usageText(const UsageCount& count);
 
-} // namespace agents
+} // namespace core

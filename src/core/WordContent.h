@@ -5,7 +5,7 @@
 
 // The fixed content of the Alpha and Alpha-Numeric tests: twelve slots, each with its
 // reference label, its entry field's limit and its credits, and two pools of five records.
-namespace exam {
+namespace core {
 
 inline constexpr int kWordSlots = 12;
 // Done requires the first ten slots; the last two may stay empty.
@@ -82,4 +82,4 @@ inline constexpr WordPool kAlphaNumericPool{{
 // The record a draw selects, told by the draw's text as the counter holds it.
 const WordRecord& recordForDraw(const WordPool& pool, const QString& draw);
 
-} // namespace exam
+} // namespace core

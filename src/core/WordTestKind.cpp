@@ -1,7 +1,7 @@
 // What differs between the Alpha and the Alpha-Numeric test, and which record a draw selects.
 #include "core/WordTestKind.h"
 
-namespace exam {
+namespace core {
 
 const WordTestKind kAlphaTest{
     {QStringLiteral("Department:"), QStringLiteral("Coordinator:"), QStringLiteral("Dean:")},
@@ -26,4 +26,4 @@ const WordRecord& recordForDraw(const WordPool& pool, const QString& draw) {
     return pool[4];
 }
 
-} // namespace exam
+} // namespace core

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace exam {
+namespace core {
 
 // What differs between the Alpha and the Alpha-Numeric test.
 struct WordTestKind {
@@ -21,4 +21,4 @@ extern const WordTestKind kAlphaNumericTest;
 // The record of the pool that the draw's text selects: "0" to "3" their own, any other the last.
 const WordRecord& recordForDraw(const WordPool& pool, const QString& draw);
 
-} // namespace exam
+} // namespace core

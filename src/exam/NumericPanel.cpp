@@ -16,8 +16,8 @@ constexpr int kFieldTop[] = {120, 840, 1560, 2280};
 
 // For screen readers: each field by its number, each reference label its field's buddy.
 void linkForScreenReaders(const NumericPanel& panel) {
-    for (int k = 0; k < kNumericFields; ++k) {
-        const QString of = QStringLiteral("%1 of %2").arg(k + 1).arg(kNumericFields);
+    for (int k = 0; k < core::kNumericFields; ++k) {
+        const QString of = QStringLiteral("%1 of %2").arg(k + 1).arg(core::kNumericFields);
         ui::describe({panel.fields[k], QStringLiteral("Numeric entry ") + of,
                       QStringLiteral("Type reference ") + of});
         panel.references[k]->setBuddy(panel.fields[k]);
@@ -29,7 +29,7 @@ void linkForScreenReaders(const NumericPanel& panel) {
 
 NumericPanel buildNumericPanel(QWidget* referencePanel, QWidget* fieldFrame, QWidget* done) {
     NumericPanel panel;
-    for (int k = 0; k < kNumericFields; ++k) {
+    for (int k = 0; k < core::kNumericFields; ++k) {
         const int row = k / 5;
         const int column = k % 5;
         auto* reference = new QLabel(referencePanel);
@@ -38,16 +38,16 @@ NumericPanel buildNumericPanel(QWidget* referencePanel, QWidget* fieldFrame, QWi
         reference->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         panel.references.append(reference);
 
-        auto* field = new EntryField(QStringLiteral("Text%1").arg(k + 1), reference, kNumericLimit,
-                                     fieldFrame);
+        auto* field = new EntryField(QStringLiteral("Text%1").arg(k + 1), reference,
+                                     core::kNumericLimit, fieldFrame);
         field->setGeometry(twipsRect(kFieldLeft[column], kFieldTop[row], 1095, 375));
         field->setAlignment(Qt::AlignCenter);
         panel.fields.append(field);
     }
     // Text20 keeps the focus when full.
-    for (int k = 0; k + 1 < kNumericFields; ++k)
+    for (int k = 0; k + 1 < core::kNumericFields; ++k)
         panel.fields[k]->setSuccessor(panel.fields[k + 1]);
-    for (int k = kNumericFields - 1; k > 0; --k)
+    for (int k = core::kNumericFields - 1; k > 0; --k)
         QWidget::setTabOrder(panel.fields[k], panel.fields[k - 1]);
     QWidget::setTabOrder(panel.fields.first(), done);
     linkForScreenReaders(panel);

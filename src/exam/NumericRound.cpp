@@ -49,16 +49,16 @@ void NumericRound::start() {
     parts.fields.first()->setFocus();
     // The sets are told apart by the text of the draw, as the counter holds it.
     const QString drawn = view.draw.text();
-    for (int set = 0; set < int(kNumberSets.size()); ++set) {
+    for (int set = 0; set < int(core::kNumberSets.size()); ++set) {
         if (drawn != QString::number(set))
             continue;
-        for (int k = 0; k < kNumericFields; ++k)
-            parts.references[k]->setText(QLatin1String(kNumberSets[set][k]));
+        for (int k = 0; k < core::kNumericFields; ++k)
+            parts.references[k]->setText(QLatin1String(core::kNumberSets[set][k]));
     }
 }
 
 void NumericRound::done() {
-    if (!requiredEntered(kNumericRequired)) {
+    if (!requiredEntered(core::kNumericRequired)) {
         noticeClearing.start();
         return;
     }
@@ -72,11 +72,11 @@ void NumericRound::tick() {
 }
 
 void NumericRound::finish(const QString& firstLine, bool timedOut) {
-    QList<ScoredField> fields;
-    for (int k = 0; k < kNumericFields; ++k)
-        fields.append({parts.references[k]->text(), parts.fields[k]->text(), kNumericMatchCredit,
-                       kNumericMissCredits[k]});
-    writeScore(scoreFields(fields, {view.correct.number(), view.error.number(), 0}), fields,
+    QList<core::ScoredField> fields;
+    for (int k = 0; k < core::kNumericFields; ++k)
+        fields.append({parts.references[k]->text(), parts.fields[k]->text(),
+                       core::kNumericMatchCredit, core::kNumericMissCredits[k]});
+    writeScore(core::scoreFields(fields, {view.correct.number(), view.error.number(), 0}), fields,
                timedOut);
     parts.done.setEnabled(false);
     view.countdownText.clear();

@@ -61,11 +61,12 @@ void Round::startTiming() {
     fullLength = qint64(parts.seconds.number()) * 1000;
 }
 
-void Round::writeScore(const Score& score, const QList<ScoredField>& fields, bool timedOut) {
+void Round::writeScore(const core::Score& score, const QList<core::ScoredField>& fields,
+                       bool timedOut) {
     // A Done that waited behind the last tick used no more than the countdown gave.
     const qint64 measured = platform::clock().monotonicMilliseconds() - startedAt;
     used = timedOut ? fullLength : std::clamp<qint64>(measured, 0, fullLength);
-    right = rightCharacters(fields);
+    right = core::rightCharacters(fields);
     view.correct.setNumber(score.accuracy);
     view.error.setNumber(score.errors);
     view.keystrokes.setNumber(score.keystrokes);

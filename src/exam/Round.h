@@ -92,7 +92,8 @@ protected:
     void startTiming();
     // The counters take the score; the round keeps the time used up to now (the full length
     // when the countdown ran out) and the characters of the fields typed right.
-    void writeScore(const Score& score, const QList<ScoredField>& fields, bool timedOut);
+    void writeScore(const core::Score& score, const QList<core::ScoredField>& fields,
+                    bool timedOut);
     // The summary box, then the row with its measures. False when the row could not be stored.
     bool summariseAndStore(const QString& firstLine);
     void clearFields();

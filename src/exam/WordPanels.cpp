@@ -83,10 +83,10 @@ void linkForScreenReaders(const WordPanels& panels, QWidget* entryPanel) {
             ->setBuddy(panels.fields[k]);
     for (int i = 0; i < 3; ++i)
         panels.slotCaptions[3 + i]->setBuddy(panels.fields[9 + i]);
-    for (int k = 0; k < kWordSlots; ++k) {
+    for (int k = 0; k < core::kWordSlots; ++k) {
         panels.references[k]->setBuddy(panels.fields[k]);
         panels.references[k]->setAccessibleDescription(
-            QStringLiteral("Reference %1 of %2").arg(k + 1).arg(kWordSlots));
+            QStringLiteral("Reference %1 of %2").arg(k + 1).arg(core::kWordSlots));
     }
     ui::describe({panels.done, QStringLiteral("Done"),
                   QStringLiteral("Scores the Alpha or Alpha-Numeric test")});
@@ -99,7 +99,7 @@ void describeWordFields(const QList<EntryField*>& fields, const QList<QLabel*>& 
     const QString named[] = {QStringLiteral("Name"), QStringLiteral("Course"),
                              QStringLiteral("Year")};
     const QList<QLabel*> entryCaptions = slotCaptions.mid(slotCaptions.size() - 3);
-    for (int k = 0; k < kWordSlots; ++k) {
+    for (int k = 0; k < core::kWordSlots; ++k) {
         QString name;
         if (k < 3)
             name = named[k];
@@ -111,7 +111,7 @@ void describeWordFields(const QList<EntryField*>& fields, const QList<QLabel*>& 
         if (name.isEmpty())
             name = QStringLiteral("Entry %1").arg(k + 1);
         ui::describe({fields[k], name,
-                      QStringLiteral("Type reference %1 of %2").arg(k + 1).arg(kWordSlots)});
+                      QStringLiteral("Type reference %1 of %2").arg(k + 1).arg(core::kWordSlots)});
     }
 }
 
@@ -120,8 +120,8 @@ WordPanels buildWordPanels(QWidget* referencePanel, QWidget* entryPanel) {
     panels.slotCaptions = captions(referencePanel, kReferenceGrid, 27, 40);
     panels.slotCaptions += captions(entryPanel, kEntryGrid, 46, 50);
 
-    for (int k = 0; k < kWordSlots; ++k) {
-        const WordSlot& slot = kWordSlotTable[k];
+    for (int k = 0; k < core::kWordSlots; ++k) {
+        const core::WordSlot& slot = core::kWordSlotTable[k];
         auto* reference = new QLabel(referencePanel);
         reference->setObjectName(QLatin1String(slot.reference));
         reference->setGeometry(slotRect(kReferenceGrid, k));
@@ -133,14 +133,14 @@ WordPanels buildWordPanels(QWidget* referencePanel, QWidget* entryPanel) {
         field->setGeometry(slotRect(kEntryGrid, k));
         panels.fields.append(field);
     }
-    for (int k = 0; k + 1 < kWordSlots; ++k)
+    for (int k = 0; k + 1 < core::kWordSlots; ++k)
         panels.fields[k]->setSuccessor(panels.fields[k + 1]);
 
     panels.done = new QPushButton(QStringLiteral("Done"), entryPanel);
     panels.done->setObjectName(QStringLiteral("Command2"));
     panels.done->setGeometry(twipsRect(7680, 3120, 1335, 375));
 
-    for (int k = 0; k + 1 < kWordSlots; ++k)
+    for (int k = 0; k + 1 < core::kWordSlots; ++k)
         QWidget::setTabOrder(panels.fields[k], panels.fields[k + 1]);
     QWidget::setTabOrder(panels.fields.last(), panels.done);
     linkForScreenReaders(panels, entryPanel);

@@ -17,7 +17,7 @@ namespace exam {
 WordRound::WordRound(RoundView view, TestParts parts, QList<QLabel*> slotCaptions)
     : Round(std::move(view), std::move(parts)), slotCaptions(std::move(slotCaptions)) {}
 
-void WordRound::start(const WordTestKind& kind) {
+void WordRound::start(const core::WordTestKind& kind) {
     view.testMenu.setEnabled(false);
     parts.menuItem.setEnabled(false);
     for (int i = 0; i < 3; ++i) {
@@ -41,14 +41,14 @@ void WordRound::start(const WordTestKind& kind) {
     parts.done.setEnabled(true);
     view.idleSelector.stop();
     parts.fields.first()->setFocus();
-    const WordRecord& record = recordForDraw(kind.pool, view.draw.text());
-    for (int k = 0; k < kWordSlots; ++k)
+    const core::WordRecord& record = core::recordForDraw(kind.pool, view.draw.text());
+    for (int k = 0; k < core::kWordSlots; ++k)
         parts.references[k]->setText(QLatin1String(record.values[k]));
     view.keystrokes.setNumber(record.keystrokeBase);
 }
 
 void WordRound::done() {
-    if (!requiredEntered(kWordRequired))
+    if (!requiredEntered(core::kWordRequired))
         return;
     stopCountdown();
     finish(false);
@@ -60,13 +60,13 @@ void WordRound::tick() {
 }
 
 void WordRound::finish(bool timedOut) {
-    QList<ScoredField> fields;
-    for (int k = 0; k < kWordSlots; ++k)
+    QList<core::ScoredField> fields;
+    for (int k = 0; k < core::kWordSlots; ++k)
         fields.append({parts.references[k]->text(), parts.fields[k]->text(),
-                       kWordSlotTable[k].matchCredit, kWordSlotTable[k].missCredit});
-    writeScore(
-        scoreFields(fields, {view.correct.number(), view.error.number(), view.keystrokes.number()}),
-        fields, timedOut);
+                       core::kWordSlotTable[k].matchCredit, core::kWordSlotTable[k].missCredit});
+    writeScore(core::scoreFields(
+                   fields, {view.correct.number(), view.error.number(), view.keystrokes.number()}),
+               fields, timedOut);
     view.countdownText.clear();
     if (!summariseAndStore(QStringLiteral("Finish!")))
         return;

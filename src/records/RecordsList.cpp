@@ -32,8 +32,8 @@ RecordsList::RecordsList(Form given)
 void RecordsList::Form_Load() {
     onTop().MakeTopMost(this);
     const QString folder = platform::dataFolder();
-    source->setConnectionString(form.connectionFormB ? store::connectionStringB(folder)
-                                                     : store::connectionStringA(folder));
+    source->setConnectionString(form.connectionFormB ? core::connectionStringB(folder)
+                                                     : core::connectionStringA(folder));
     source->setRecordSource(QStringLiteral("Select * from ") + form.table);
     records::bindNewestFirst(MSHFlexGrid1, *source);
     if (!ui::notCaught(source->Refresh(), *source))

@@ -129,7 +129,7 @@ void frmAdm::Form_Load() {
 }
 
 void frmAdm::openTable(store::DataControl* control, const QString& table) {
-    control->setConnectionString(store::connectionStringA(platform::dataFolder()));
+    control->setConnectionString(core::connectionStringA(platform::dataFolder()));
     control->setRecordSource(QStringLiteral("Select * from ") + table);
     ui::passedOver(control->Refresh(), *control);
 }

@@ -119,7 +119,7 @@ void frmAdm::Command4_Click() {
 
 // Read afresh at each opening, through a data control set up as the grids' are.
 void frmAdm::Command5_Click() {
-    adotrail->setConnectionString(store::connectionStringA(platform::dataFolder()));
+    adotrail->setConnectionString(core::connectionStringA(platform::dataFolder()));
     adotrail->setRecordSource(QStringLiteral("Select * from ") + store::kAuditTable);
     frmTrail* trail = Windows::show<frmTrail>();
     ui::openOver(*this, *trail);

@@ -243,7 +243,7 @@ void frmProgress::Form_Load() {
 
 void frmProgress::showAgent(const QString& agent) {
     QString error;
-    const QString file = store::connectionStringA(platform::dataFolder()).databaseFile;
+    const QString file = core::connectionStringA(platform::dataFolder()).databaseFile;
     const auto source = store::ReadSource::chosen(file, &error);
     report::Progress read;
     store::Outcome outcome = store::Outcome::failed(error);

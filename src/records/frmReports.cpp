@@ -186,7 +186,7 @@ void frmReports::Form_Load() {
 }
 
 QString frmReports::databaseFile() const {
-    return store::connectionStringA(platform::dataFolder()).databaseFile;
+    return core::connectionStringA(platform::dataFolder()).databaseFile;
 }
 
 void frmReports::fail(const QString& what, const QString& error) {
@@ -269,8 +269,8 @@ void frmReports::showResults() {
                                 QString::number(s.results),
                                 report::decimalText(s.bestAccuracy),
                                 report::decimalText(s.averageAccuracy),
-                                exam::wholeText(s.bestKph),
-                                exam::wholeText(s.averageKph),
+                                core::wholeText(s.bestKph),
+                                core::wholeText(s.averageKph),
                                 s.first ? report::dateText(*s.first) : QString(),
                                 s.last ? report::dateText(*s.last) : QString()};
         for (int c = 0; c < cells.size(); ++c) {

@@ -13,7 +13,7 @@ constexpr qint64 kProgressRows = 5000;
 QString numberField(const QString& text) {
     bool number = false;
     text.toDouble(&number);
-    return number ? text : inertText(text);
+    return number ? text : core::inertText(text);
 }
 
 } // namespace
@@ -28,16 +28,16 @@ QStringList csvHeader() {
 
 QStringList csvFields(const Row& row) {
     const store::ResultRow& s = row.stored;
-    return {row.date ? row.date->toString(Qt::ISODate) : inertText(s.date),
-            row.time ? row.time->toString(QStringLiteral("HH:mm:ss")) : inertText(s.time),
-            inertText(s.agent),
-            inertText(s.test),
+    return {row.date ? row.date->toString(Qt::ISODate) : core::inertText(s.date),
+            row.time ? row.time->toString(QStringLiteral("HH:mm:ss")) : core::inertText(s.time),
+            core::inertText(s.agent),
+            core::inertText(s.test),
             numberField(s.errors),
             numberField(s.accuracy),
             numberField(s.keystrokes),
-            exam::secondsText(row.speed.milliseconds),
-            exam::wholeText(row.speed.gross),
-            exam::wholeText(row.speed.net)};
+            core::secondsText(row.speed.milliseconds),
+            core::wholeText(row.speed.gross),
+            core::wholeText(row.speed.net)};
 }
 
 bool exportCsv(store::Access& access, const Filter& filter, platform::ChosenFile& file,
@@ -48,11 +48,11 @@ bool exportCsv(store::Access& access, const Filter& filter, platform::ChosenFile
         *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
         return false;
     }
-    bool written = file.write(csvRecord(csvHeader()).toUtf8()) >= 0;
+    bool written = file.write(core::csvRecord(csvHeader()).toUtf8()) >= 0;
     const store::Outcome outcome = readRows(
         access, filter,
         [&](const Row& row) {
-            written = file.write(csvRecord(csvFields(row)).toUtf8()) >= 0;
+            written = file.write(core::csvRecord(csvFields(row)).toUtf8()) >= 0;
             if (!written)
                 return false;
             ++exported->rows;

@@ -36,8 +36,8 @@ QStringList perTestCells(const TestSummary& s, bool withAgent) {
     if (withAgent)
         cells << isolated(s.agent);
     cells << isolated(s.test) << QString::number(s.results) << decimalText(s.bestAccuracy)
-          << decimalText(s.averageAccuracy) << exam::wholeText(s.bestKph)
-          << exam::wholeText(s.averageKph) << exam::wholeText(s.averageNetKph);
+          << decimalText(s.averageAccuracy) << core::wholeText(s.bestKph)
+          << core::wholeText(s.averageKph) << core::wholeText(s.averageNetKph);
     return cells;
 }
 
@@ -61,9 +61,9 @@ QStringList resultCells(const Row& row) {
             isolated(s.errors),
             isolated(s.accuracy),
             isolated(s.keystrokes),
-            exam::secondsText(row.speed.milliseconds),
-            exam::wholeText(row.speed.gross),
-            exam::wholeText(row.speed.net)};
+            core::secondsText(row.speed.milliseconds),
+            core::wholeText(row.speed.gross),
+            core::wholeText(row.speed.net)};
 }
 
 void heading(ReportPainter& page, const ReportContent& content, const QString& subject) {

@@ -11,7 +11,7 @@ namespace {
 
 Row rowOf(const store::ResultRow& stored, platform::DateTextReader& texts) {
     return Row{stored, texts.date(stored.date), texts.time(stored.time),
-               exam::speedOf(stored.keystrokes, stored.rightCharacters, stored.milliseconds)};
+               core::speedOf(stored.keystrokes, stored.rightCharacters, stored.milliseconds)};
 }
 
 } // namespace

@@ -32,7 +32,7 @@ struct Row {
     store::ResultRow stored;
     std::optional<QDate> date;
     std::optional<QTime> time;
-    exam::Speed speed;
+    core::Speed speed;
 };
 
 // The results whose date text cannot be read: counted, and the first of them named, so that

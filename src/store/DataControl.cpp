@@ -48,7 +48,7 @@ DataControl::~DataControl() {
     sqlite::drop(gridConnectionName());
 }
 
-void DataControl::setConnectionString(const Connection& given) {
+void DataControl::setConnectionString(const core::Connection& given) {
     connection = given;
 }
 

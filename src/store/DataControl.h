@@ -23,7 +23,7 @@ public:
     explicit DataControl(QObject* parent = nullptr);
     ~DataControl() override;
 
-    void setConnectionString(const Connection& given);
+    void setConnectionString(const core::Connection& given);
     QString ConnectionString() const { return connection.text; }
     void setRecordSource(const QString& text);
     QString RecordSource() const { return recordSource; }
@@ -73,7 +73,7 @@ private:
     std::shared_ptr<Access> serverAccess() const;
     bool throughOutbox(const QString& table) const;
 
-    Connection connection;
+    core::Connection connection;
     QString recordSource;
     QString connectionName;
     QString lastError;

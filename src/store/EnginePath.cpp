@@ -26,7 +26,7 @@ int longestFolder(const QString& fileName) {
 } // namespace
 
 int longestFolder() {
-    return longestFolder(kDatabaseFileName);
+    return longestFolder(core::kDatabaseFileName);
 }
 
 QString pathTooLong(const QString& databaseFile) {

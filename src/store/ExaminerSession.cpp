@@ -28,7 +28,7 @@ void endIdleThreads() {
                   threads.end());
 }
 
-ServerUri asRole(ServerUri server, const QString& role, const QString& password) {
+core::ServerUri asRole(core::ServerUri server, const QString& role, const QString& password) {
     server.user = role;
     server.password = password;
     return server;

@@ -134,16 +134,16 @@ std::unique_ptr<ReadSource> ReadSource::file(const QString& filePath, QString* e
         new ReadSource(std::make_shared<OnConnection>(name, false), name, path));
 }
 
-std::unique_ptr<ReadSource> ReadSource::server(const ServerUri& server, QString* error) {
+std::unique_ptr<ReadSource> ReadSource::server(const core::ServerUri& server, QString* error) {
     const QString name = sqlite::uniqueConnectionName(QStringLiteral("reports-server"));
     QString reason;
     if (!openServer(name, server, &reason)) {
-        *error = QStringLiteral("%1: %2").arg(displayText(server), reason);
+        *error = QStringLiteral("%1: %2").arg(core::displayText(server), reason);
         dropConnection(name);
         return nullptr;
     }
-    return std::unique_ptr<ReadSource>(
-        new ReadSource(std::make_shared<OnConnection>(name, true), name, displayText(server)));
+    return std::unique_ptr<ReadSource>(new ReadSource(std::make_shared<OnConnection>(name, true),
+                                                      name, core::displayText(server)));
 }
 
 } // namespace store

@@ -29,7 +29,7 @@ public:
     // nullptr with *error when the file is missing or cannot be opened.
     static std::unique_ptr<ReadSource> file(const QString& filePath, QString* error);
     // nullptr with *error (the engine's reason) when the server cannot be reached.
-    static std::unique_ptr<ReadSource> server(const ServerUri& server, QString* error);
+    static std::unique_ptr<ReadSource> server(const core::ServerUri& server, QString* error);
 
     Access& access() { return *reads; }
     bool isServer() const { return reads->isServer(); }

@@ -48,7 +48,7 @@ QString withheldPassword(const QString& text) {
     return {};
 }
 
-QString explained(const QString& text, const ServerUri& server) {
+QString explained(const QString& text, const core::ServerUri& server) {
     const QString withheld = withheldPassword(text);
     if (!withheld.isEmpty())
         return text + QStringLiteral("\n(") + withheld + QLatin1Char(')');
@@ -57,23 +57,23 @@ QString explained(const QString& text, const ServerUri& server) {
                                      "as a PostgreSQL server does: check the host and port.)");
     if (text.contains(QLatin1String("timeout expired")))
         return text + QStringLiteral("\n(No answer within %1 s.)")
-                          .arg(option(server, QStringLiteral("connect_timeout")).isNull()
+                          .arg(core::option(server, QStringLiteral("connect_timeout")).isNull()
                                    ? QString::number(kConnectSeconds)
-                                   : option(server, QStringLiteral("connect_timeout")));
+                                   : core::option(server, QStringLiteral("connect_timeout")));
     return text;
 }
 
 } // namespace
 
-void configureServer(QSqlDatabase& db, const ServerUri& uri) {
-    const ServerUri server = guarded(uri);
+void configureServer(QSqlDatabase& db, const core::ServerUri& uri) {
+    const core::ServerUri server = core::guarded(uri);
     db.setHostName(server.host);
     db.setPort(server.port);
     db.setDatabaseName(server.databaseName);
     db.setUserName(server.user);
     db.setPassword(server.password);
-    QString options = connectOptions(server);
-    if (option(server, QStringLiteral("connect_timeout")).isNull())
+    QString options = core::connectOptions(server);
+    if (core::option(server, QStringLiteral("connect_timeout")).isNull())
         options += (options.isEmpty() ? QString() : QStringLiteral(" ")) +
                    QStringLiteral("connect_timeout='%1'").arg(kConnectSeconds);
     // The audit trail names each change's connection by its application: the program's or the
@@ -86,14 +86,14 @@ void configureServer(QSqlDatabase& db, const ServerUri& uri) {
     db.setConnectOptions(options);
 }
 
-bool openServer(const QString& connectionName, const ServerUri& server, QString* error) {
+bool openServer(const QString& connectionName, const core::ServerUri& server, QString* error) {
     if (!QSqlDatabase::isDriverAvailable(kServerDriver)) {
         *error = QStringLiteral("Qt's PostgreSQL driver (QPSQL) is not installed; on Debian it "
                                 "comes with the package libqt6sql6-psql");
         return false;
     }
     // A server put together by hand, not read from a URI, meets the same rules.
-    if (!checkTransport(server, error))
+    if (!core::checkTransport(server, error))
         return false;
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)

@@ -19,15 +19,15 @@ constexpr int kConnectSeconds = 10;
 
 // Gives db (a QPSQL connection) the server's host, port, database, user and password, and
 // its other parameters as connection options, those that guard the password set explicitly
-// (store::guarded): over TCP, TLS with the server's certificate and host name checked, and
+// (core::guarded): over TCP, TLS with the server's certificate and host name checked, and
 // channel binding. Without a password in the URI, libpq takes it from ~/.pgpass or the file
 // PGPASSFILE names (a program with raised ids has no PG... variables left).
-void configureServer(QSqlDatabase& db, const ServerUri& server);
+void configureServer(QSqlDatabase& db, const core::ServerUri& server);
 
 // Opens a connection to the server under connectionName (added when needed). On failure
 // returns false with the engine's reason in *error, and a word on what it likely means when
 // the engine's own words would not tell; the connection is then left closed.
-bool openServer(const QString& connectionName, const ServerUri& server, QString* error);
+bool openServer(const QString& connectionName, const core::ServerUri& server, QString* error);
 
 // The engine's words for an error on a server connection, blank lines and tabs dropped.
 QString serverErrorText(const QSqlError& error);

@@ -47,11 +47,11 @@ void chooseServer(std::unique_ptr<ServerStore> server) {
     chosen() = std::move(server);
 }
 
-ServerStore::ServerStore(ServerUri server, const QString& outboxPath)
+ServerStore::ServerStore(core::ServerUri server, const QString& outboxPath)
     : uri(std::move(server)),
       reader(std::make_shared<ServerThread>(uri, QStringLiteral("server-reads"))),
       sender(std::make_shared<ServerThread>(uri, QStringLiteral("server-sends"))),
-      reads(serverAccess(reader, waitMs)), box(outboxPath, displayText(uri)),
+      reads(serverAccess(reader, waitMs)), box(outboxPath, core::displayText(uri)),
       senderOutbox(sqlite::uniqueConnectionName(QStringLiteral("outbox-sender"))),
       delivered(std::make_shared<Delivered>()), retry(new QTimer(this)) {
     retry->setObjectName(QStringLiteral("outboxRetry"));
@@ -74,7 +74,7 @@ ServerStore::~ServerStore() {
 }
 
 QString ServerStore::name() const {
-    return displayText(uri);
+    return core::displayText(uri);
 }
 
 Outcome ServerStore::reach(std::chrono::milliseconds bound) {

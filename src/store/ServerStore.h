@@ -20,10 +20,10 @@ namespace store {
 class ServerStore : public QObject {
     Q_OBJECT
 public:
-    ServerStore(ServerUri server, const QString& outboxPath = Outbox::defaultPath());
+    ServerStore(core::ServerUri server, const QString& outboxPath = Outbox::defaultPath());
     ~ServerStore() override;
 
-    const ServerUri& server() const { return uri; }
+    const core::ServerUri& server() const { return uri; }
     // The server as messages name it (never with its password).
     QString name() const;
     std::shared_ptr<Access> access() const { return reads; }
@@ -58,7 +58,7 @@ private:
     void retryIfWaiting();
     std::optional<Outcome> await(std::chrono::milliseconds bound);
 
-    const ServerUri uri;
+    const core::ServerUri uri;
     std::shared_ptr<std::atomic<int>> waitMs = std::make_shared<std::atomic<int>>(kServerAnswerMs);
     std::shared_ptr<ServerThread> reader;
     std::shared_ptr<ServerThread> sender;

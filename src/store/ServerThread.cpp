@@ -30,10 +30,10 @@ constexpr auto kEndWait = std::chrono::seconds(2);
 } // namespace
 
 struct ServerThread::State {
-    State(ServerUri server, QString name)
+    State(core::ServerUri server, QString name)
         : uri(std::move(server)), connectionName(std::move(name)) {}
 
-    const ServerUri uri;
+    const core::ServerUri uri;
     const QString connectionName;
     std::mutex mutex;
     std::condition_variable changed;
@@ -59,7 +59,7 @@ bool connectionLost(const QString& nativeErrorCode, bool stillOpen) {
            nativeErrorCode.startsWith(QLatin1String("57P0"));
 }
 
-ServerThread::ServerThread(ServerUri server, QString purpose)
+ServerThread::ServerThread(core::ServerUri server, QString purpose)
     : state(std::make_shared<State>(std::move(server), sqlite::uniqueConnectionName(purpose))) {
     thread = std::thread([shared = state] { shared->loop(); });
 }

@@ -25,7 +25,7 @@ public:
     using Job = std::function<Outcome(QSqlDatabase&)>;
     enum class Retry { Never, AfterReconnecting };
 
-    ServerThread(ServerUri server, QString purpose);
+    ServerThread(core::ServerUri server, QString purpose);
     // Asks the thread to end and waits a little for it; a thread held by the network is left
     // to the process's end.
     ~ServerThread();

@@ -115,7 +115,7 @@ void SignInTest::loadShowsTheDisabledMainWindowAndListsEveryName() {
     QCOMPARE(window->windowTitle(), QStringLiteral("Select User"));
     QVERIFY(main() && main()->isVisible() && !main()->isEnabled());
     QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(window->adosearch->ConnectionString(), store::connectionStringB(seams->folder()).text);
+    QCOMPARE(window->adosearch->ConnectionString(), core::connectionStringB(seams->folder()).text);
     QCOMPARE(window->adosearch->RecordSource(), QStringLiteral("Select * from tblNew"));
     // The Null name is left out; the empty one and the duplicate stay, in the table's order.
     QStringList listed = agents;

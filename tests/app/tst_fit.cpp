@@ -167,21 +167,21 @@ void mainWindowTextRows() {
     row(main, QStringLiteral("Label24"), kClock);
     row(main, QStringLiteral("lblss"), kUsage);
     row(main, QStringLiteral("quilr"), QStringLiteral("Timer: 40 sec"));
-    for (const exam::NumberSet& set : exam::kNumberSets)
-        for (int k = 0; k < exam::kNumericFields; ++k) {
+    for (const core::NumberSet& set : core::kNumberSets)
+        for (int k = 0; k < core::kNumericFields; ++k) {
             const QString number = QLatin1String(set[size_t(k)]);
             row(main, QStringLiteral("Label%1").arg(k + 1), number);
             row(main, QStringLiteral("Text%1").arg(k + 1), number);
         }
-    for (const exam::WordTestKind* kind : {&exam::kAlphaTest, &exam::kAlphaNumericTest}) {
+    for (const core::WordTestKind* kind : {&core::kAlphaTest, &core::kAlphaNumericTest}) {
         for (int i = 0; i < 3; ++i) {
             row(main, QStringLiteral("Label%1").arg(40 + i), kind->slotCaptions[i]);
             row(main, QStringLiteral("Label%1").arg(50 + i), kind->slotCaptions[i]);
         }
-        for (const exam::WordRecord& record : kind->pool)
-            for (int k = 0; k < exam::kWordSlots; ++k) {
+        for (const core::WordRecord& record : kind->pool)
+            for (int k = 0; k < core::kWordSlots; ++k) {
                 const QString value = QLatin1String(record.values[size_t(k)]);
-                row(main, QLatin1String(exam::kWordSlotTable[size_t(k)].reference), value);
+                row(main, QLatin1String(core::kWordSlotTable[size_t(k)].reference), value);
                 row(main, QStringLiteral("Text%1").arg(21 + k), value);
             }
     }

@@ -38,11 +38,11 @@ const char* nameOf(Test test) {
 QStringList rightEntries(Test test) {
     QStringList entries;
     if (test == Test::Numeric) {
-        for (const char* number : exam::kNumberSets[0])
+        for (const char* number : core::kNumberSets[0])
             entries.append(QLatin1String(number));
         return entries;
     }
-    const exam::WordPool& pool = test == Test::Alpha ? exam::kAlphaPool : exam::kAlphaNumericPool;
+    const core::WordPool& pool = test == Test::Alpha ? core::kAlphaPool : core::kAlphaNumericPool;
     for (const char* value : pool[0].values)
         entries.append(QLatin1String(value));
     return entries;
@@ -51,7 +51,7 @@ QStringList rightEntries(Test test) {
 int keystrokesOfRightEntries(Test test) {
     if (test == Test::Numeric)
         return 80;
-    const exam::WordPool& pool = test == Test::Alpha ? exam::kAlphaPool : exam::kAlphaNumericPool;
+    const core::WordPool& pool = test == Test::Alpha ? core::kAlphaPool : core::kAlphaNumericPool;
     int total = pool[0].keystrokeBase;
     for (const QString& entry : rightEntries(test))
         total += entry.length();

@@ -26,7 +26,7 @@ struct Places {
     }
 
     QString file(int place) const {
-        return QDir(folders.at(place)).filePath(app::kSettingsFileName);
+        return QDir(folders.at(place)).filePath(core::kSettingsFileName);
     }
 
     void put(int place, Holds holds) const {
@@ -99,7 +99,7 @@ void StoreSettingsTest::firstFoundWins() {
     QCOMPARE(lookup.path, winner < 0 ? QString() : places.file(winner));
     const QString found =
         lookup.settings
-            ? (lookup.settings->server ? store::displayText(*lookup.settings->server) : QString())
+            ? (lookup.settings->server ? core::displayText(*lookup.settings->server) : QString())
             : QStringLiteral("line %1: %2").arg(lookup.fault.line).arg(lookup.fault.reason);
     QVERIFY2(found.startsWith(outcome), qPrintable(found));
 }

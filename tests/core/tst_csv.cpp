@@ -37,13 +37,13 @@ void CsvTest::fieldsAreQuotedWhereTheyMustBe_data() {
 void CsvTest::fieldsAreQuotedWhereTheyMustBe() {
     QFETCH(QString, text);
     QFETCH(QString, field);
-    QCOMPARE(report::csvField(text), field);
+    QCOMPARE(core::csvField(text), field);
 }
 
 void CsvTest::aRecordEndsWithCrLf() {
-    QCOMPARE(report::csvRecord({QStringLiteral("a"), QStringLiteral("b,c"), QString()}),
+    QCOMPARE(core::csvRecord({QStringLiteral("a"), QStringLiteral("b,c"), QString()}),
              QStringLiteral("a,\"b,c\",\r\n"));
-    QCOMPARE(report::csvRecord({}), QStringLiteral("\r\n"));
+    QCOMPARE(core::csvRecord({}), QStringLiteral("\r\n"));
 }
 
 void CsvTest::formulaStartsAreMadeInert_data() {
@@ -68,7 +68,7 @@ void CsvTest::formulaStartsAreMadeInert_data() {
 void CsvTest::formulaStartsAreMadeInert() {
     QFETCH(QString, text);
     QFETCH(QString, written);
-    QCOMPARE(report::inertText(text), written);
+    QCOMPARE(core::inertText(text), written);
 }
 
 QTEST_APPLESS_MAIN(CsvTest)

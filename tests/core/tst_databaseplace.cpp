@@ -68,7 +68,7 @@ void DatabasePlaceTest::databaseFolder() {
         return name.isEmpty() ? QString() : dir.filePath(name);
     };
     QVERIFY(QDir().mkpath(place(QStringLiteral("program"))));
-    const QString file = QDir(place(QStringLiteral("program"))).filePath(store::kDatabaseFileName);
+    const QString file = QDir(place(QStringLiteral("program"))).filePath(core::kDatabaseFileName);
     if (beside == QLatin1String("file"))
         QVERIFY(QFile(file).open(QIODevice::WriteOnly));
     if (beside == QLatin1String("dangling link"))
@@ -77,7 +77,7 @@ void DatabasePlaceTest::databaseFolder() {
         QVERIFY(QDir().mkpath(file));
 
     QCOMPARE(
-        store::databaseFolder(place(QStringLiteral("program")), place(settings), place(installed)),
+        core::databaseFolder(place(QStringLiteral("program")), place(settings), place(installed)),
         place(chosen));
 }
 
@@ -97,13 +97,13 @@ void DatabasePlaceTest::creationCommand() {
     QFETCH(QString, words);
     QTemporaryDir dir;
     // Without the tool beside the program, by its name; with it, by its path.
-    QCOMPARE(store::creationCommand(dir.path(), folder), "quil-dbinit " + words);
+    QCOMPARE(core::creationCommand(dir.path(), folder), "quil-dbinit " + words);
     const QString tool = dir.filePath(QStringLiteral("quil-dbinit"));
     QFile file(tool);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QCOMPARE(store::creationCommand(dir.path(), folder), tool + " " + words);
+    QCOMPARE(core::creationCommand(dir.path(), folder), tool + " " + words);
 }
 
 QTEST_GUILESS_MAIN(DatabasePlaceTest)

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-using exam::ScoredField;
+using core::ScoredField;
 
 namespace {
 // Every field of a table missed: its entry is empty.
@@ -57,7 +57,7 @@ void ScoringTest::scoresFromItsStart_data() {
                                << "2"
                                << "0";
     QTest::newRow("every numeric field missed")
-        << allMissed(exam::kNumericMissCredits) << 0.0 << "72"
+        << allMissed(core::kNumericMissCredits) << 0.0 << "72"
         << "20"
         << "0";
 }
@@ -68,7 +68,7 @@ void ScoringTest::scoresFromItsStart() {
     QFETCH(QString, accuracy);
     QFETCH(QString, errors);
     QFETCH(QString, keystrokes);
-    const exam::Score score = exam::scoreFields(fields, {0, 0, startKeystrokes});
+    const core::Score score = core::scoreFields(fields, {0, 0, startKeystrokes});
     QCOMPARE(numberText(score.accuracy), accuracy);
     QCOMPARE(numberText(score.errors), errors);
     QCOMPARE(numberText(score.keystrokes), keystrokes);

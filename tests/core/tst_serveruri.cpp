@@ -130,15 +130,15 @@ void ServerUriTest::readsEachPart_data() {
 void ServerUriTest::readsEachPart() {
     QFETCH(QString, uri);
     QString error;
-    const std::optional<store::ServerUri> server = store::parseServerUri(uri, &error);
+    const std::optional<core::ServerUri> server = core::parseServerUri(uri, &error);
     QVERIFY2(server, qPrintable(error));
     QTEST(server->user, "user");
     QTEST(server->password, "password");
     QTEST(server->host, "host");
     QTEST(server->port, "port");
     QTEST(server->databaseName, "database");
-    QTEST(store::connectOptions(*server), "options");
-    QTEST(store::displayText(*server), "shown");
+    QTEST(core::connectOptions(*server), "options");
+    QTEST(core::displayText(*server), "shown");
 }
 
 void ServerUriTest::refusesWithoutShowingThePassword_data() {
@@ -270,7 +270,7 @@ void ServerUriTest::refusesWithoutShowingThePassword() {
     QFETCH(QString, uri);
     QFETCH(QString, reason);
     QString error;
-    QVERIFY(!store::parseServerUri(uri, &error));
+    QVERIFY(!core::parseServerUri(uri, &error));
     QVERIFY2(error.contains(reason), qPrintable(error));
     QVERIFY2(!error.contains(QLatin1String("hunter2")), qPrintable(error));
 }
@@ -308,9 +308,9 @@ void ServerUriTest::guardsEveryConnection_data() {
 void ServerUriTest::guardsEveryConnection() {
     QFETCH(QString, uri);
     QString error;
-    const std::optional<store::ServerUri> server = store::parseServerUri(uri, &error);
+    const std::optional<core::ServerUri> server = core::parseServerUri(uri, &error);
     QVERIFY2(server, qPrintable(error));
-    QTEST(store::connectOptions(store::guarded(*server)), "options");
+    QTEST(core::connectOptions(core::guarded(*server)), "options");
 }
 
 QTEST_GUILESS_MAIN(ServerUriTest)

@@ -43,10 +43,10 @@ void SettingsFileTest::choosesTheServer_data() {
 void SettingsFileTest::choosesTheServer() {
     QFETCH(QByteArray, text);
     QFETCH(QString, server);
-    app::IniFault fault;
-    const std::optional<app::Settings> settings = app::readSettings(text, &fault);
+    core::IniFault fault;
+    const std::optional<core::Settings> settings = core::readSettings(text, &fault);
     QVERIFY2(settings, qPrintable(QStringLiteral("line %1: %2").arg(fault.line).arg(fault.reason)));
-    QCOMPARE(settings->server ? store::displayText(*settings->server) : QString(), server);
+    QCOMPARE(settings->server ? core::displayText(*settings->server) : QString(), server);
 }
 
 void SettingsFileTest::choosesTheFolder_data() {
@@ -60,8 +60,8 @@ void SettingsFileTest::choosesTheFolder_data() {
 
 void SettingsFileTest::choosesTheFolder() {
     QFETCH(QByteArray, text);
-    app::IniFault fault;
-    const std::optional<app::Settings> settings = app::readSettings(text, &fault);
+    core::IniFault fault;
+    const std::optional<core::Settings> settings = core::readSettings(text, &fault);
     QVERIFY2(settings, qPrintable(fault.reason));
     QTEST(settings->folder, "folder");
     QVERIFY(!settings->server);
@@ -125,8 +125,8 @@ void SettingsFileTest::namesTheLineAndTheReason_data() {
 
 void SettingsFileTest::namesTheLineAndTheReason() {
     QFETCH(QByteArray, text);
-    app::IniFault fault;
-    QVERIFY(!app::readSettings(text, &fault));
+    core::IniFault fault;
+    QVERIFY(!core::readSettings(text, &fault));
     QTEST(fault.line, "line");
     QFETCH(QString, reason);
     QVERIFY2(fault.reason.contains(reason), qPrintable(fault.reason));

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-using exam::ScoredField;
+using core::ScoredField;
 
 class SpeedTest : public QObject {
     Q_OBJECT
@@ -76,7 +76,7 @@ void SpeedTest::speedFromTheStoredTexts() {
     QFETCH(QString, milliseconds);
     QFETCH(qint64, gross);
     QFETCH(qint64, net);
-    const exam::Speed speed = exam::speedOf(keystrokes, right, milliseconds);
+    const core::Speed speed = core::speedOf(keystrokes, right, milliseconds);
     QCOMPARE(speed.gross.value_or(-1), gross);
     QCOMPARE(speed.net.value_or(-1), net);
 }
@@ -89,8 +89,8 @@ void SpeedTest::rightCharactersCountOnlyExactFields() {
         {QStringLiteral("Fritz"), QStringLiteral("fritz"), 8.3, 7.7},
         {QStringLiteral("bsed"), QString(), 7, 7.5},
     };
-    QCOMPARE(exam::rightCharacters(fields), 4 + 19);
-    QCOMPARE(exam::rightCharacters({}), 0);
+    QCOMPARE(core::rightCharacters(fields), 4 + 19);
+    QCOMPARE(core::rightCharacters({}), 0);
 }
 
 void SpeedTest::secondsKeepThreeDecimals_data() {
@@ -106,9 +106,9 @@ void SpeedTest::secondsKeepThreeDecimals() {
     QFETCH(QString, seconds);
     // Whatever the locale: "." is the separator.
     QLocale::setDefault(QLocale(QLocale::German));
-    QCOMPARE(exam::secondsText(milliseconds), seconds);
+    QCOMPARE(core::secondsText(milliseconds), seconds);
     QLocale::setDefault(QLocale::c());
-    QCOMPARE(exam::secondsText(std::nullopt), QString());
+    QCOMPARE(core::secondsText(std::nullopt), QString());
 }
 
 QTEST_APPLESS_MAIN(SpeedTest)

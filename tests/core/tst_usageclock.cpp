@@ -24,10 +24,10 @@ void UsageClockTest::usageTextAfterTicks_data() {
 void UsageClockTest::usageTextAfterTicks() {
     QFETCH(int, ticks);
     QFETCH(QString, usage);
-    agents::UsageCount count;
+    core::UsageCount count;
     for (int tick = 0; tick < ticks; ++tick)
-        agents::tick(count);
-    QCOMPARE(agents::usageText(count), usage);
+        core::tick(count);
+    QCOMPARE(core::usageText(count), usage);
 }
 
 QTEST_GUILESS_MAIN(UsageClockTest)

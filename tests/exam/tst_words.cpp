@@ -21,8 +21,8 @@ namespace {
 
 enum class Kind { Alpha, AlphaNumeric };
 
-const exam::WordPool& poolOf(Kind kind) {
-    return kind == Kind::Alpha ? exam::kAlphaPool : exam::kAlphaNumericPool;
+const core::WordPool& poolOf(Kind kind) {
+    return kind == Kind::Alpha ? core::kAlphaPool : core::kAlphaNumericPool;
 }
 
 QStringList recordValues(Kind kind, int record) {
@@ -120,7 +120,7 @@ void WordTestsTest::poolValuesFitTheirFields() {
     QFETCH(Kind, kind);
     QFETCH(int, record);
     const QStringList values = recordValues(kind, record);
-    for (int slot = 1; slot <= exam::kWordSlots; ++slot) {
+    for (int slot = 1; slot <= core::kWordSlots; ++slot) {
         QVERIFY2(values[slot - 1].length() <= field(slot)->maxLength(),
                  qPrintable(values[slot - 1]));
         QCOMPARE(values[slot - 1], values[slot - 1].toLower());
@@ -244,7 +244,7 @@ void WordTestsTest::timeUsedAndRightCharactersAreKept() {
     window->Command2->click();
     const QStringList record = recordValues(Kind::Alpha, 0);
     int right = 0;
-    for (int slot = 0; slot < exam::kWordSlots; ++slot)
+    for (int slot = 0; slot < core::kWordSlots; ++slot)
         if (entries[slot] == record[slot])
             right += int(record[slot].length());
     QCOMPARE(right, totalLength(record) - 4 - 7 - 14);

@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
     const QString tag = args[2];
     const int count = args[3].toInt();
     store::DataControl results;
-    results.setConnectionString(store::connectionStringA(args[1]));
+    results.setConnectionString(core::connectionStringA(args[1]));
     results.setRecordSource(QStringLiteral("Select * from tblRem"));
     if (!results.Refresh()) {
         std::fprintf(stderr, "%s\n", qPrintable(results.error()));

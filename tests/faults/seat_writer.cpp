@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
         return 1;
 
     store::DataControl results;
-    results.setConnectionString(store::connectionStringA(args[2]));
+    results.setConnectionString(core::connectionStringA(args[2]));
     results.setRecordSource(QStringLiteral("Select * from tblRem"));
     for (int k = 0; k < count; ++k) {
         if (!quiltest::addNumberedResult(results, tag, k)) {

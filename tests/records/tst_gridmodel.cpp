@@ -22,7 +22,7 @@ constexpr int kRows = 2000;
 std::unique_ptr<store::DataControl> grid(const QString& folder, const QString& table,
                                          Qt::SortOrder order = Qt::DescendingOrder) {
     auto control = std::make_unique<store::DataControl>();
-    control->setConnectionString(store::connectionStringA(folder));
+    control->setConnectionString(core::connectionStringA(folder));
     control->setRecordSource(QStringLiteral("Select * from ") + table);
     control->model()->setKeyOrder(order);
     if (!control->Refresh())

@@ -100,7 +100,7 @@ void FakeServerTest::aSeatGivesItNoPassword() {
     const std::unique_ptr<FakeServer> server = fake(offers, asks);
     QVERIFY2(server->port() > 0, qPrintable(server->error()));
     QString error;
-    const std::optional<store::ServerUri> uri = store::parseServerUri(
+    const std::optional<core::ServerUri> uri = core::parseServerUri(
         QStringLiteral("postgresql://quil_seat:%1@127.0.0.1:%2/quil?sslrootcert=%3")
             .arg(kPassword)
             .arg(server->port())
@@ -165,7 +165,7 @@ void FakeServerTest::anUnguardedConnectionWouldGiveIt() {
 void FakeServerTest::aServerPutTogetherByHandMeetsTheSameRules() {
     const FakeServer server(FakeServer::Asks::ClearText);
     QVERIFY2(server.port() > 0, qPrintable(server.error()));
-    store::ServerUri uri;
+    core::ServerUri uri;
     uri.user = QStringLiteral("quil_seat");
     uri.password = kPassword;
     uri.host = QStringLiteral("127.0.0.1");

@@ -21,7 +21,7 @@ namespace {
 
 std::unique_ptr<store::DataControl> results(const QString& folder) {
     auto control = std::make_unique<store::DataControl>();
-    control->setConnectionString(store::connectionStringA(folder));
+    control->setConnectionString(core::connectionStringA(folder));
     control->setRecordSource(QStringLiteral("Select * from tblRem"));
     return control;
 }
@@ -82,9 +82,9 @@ void FileSafetyTest::aCopyOfTheFileAloneHoldsEveryStoredRow() {
     for (int i = 0; i < 5; ++i)
         QVERIFY2(addResult(*writer, QStringLiteral("new %1").arg(i)), qPrintable(writer->error()));
 
-    QCOMPARE(QDir(seams.folder()).entryList(QDir::Files), QStringList{store::kDatabaseFileName});
+    QCOMPARE(QDir(seams.folder()).entryList(QDir::Files), QStringList{core::kDatabaseFileName});
     QTemporaryDir elsewhere;
-    const QString copy = elsewhere.filePath(store::kDatabaseFileName);
+    const QString copy = elsewhere.filePath(core::kDatabaseFileName);
     QVERIFY(QFile::copy(seams.databasePath(), copy));
     RawDatabase raw(copy);
     QCOMPARE(raw.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));

@@ -218,7 +218,7 @@ void StartupCheckTest::goodFileHasNoFault() {
     QString error;
     QVERIFY2(store::checkAtStartup(seams.databasePath(), &error), qPrintable(error));
     QCOMPARE(storetest::bytesOf(seams.databasePath()), before);
-    QCOMPARE(folderEntries(seams.folder()), QStringList{store::kDatabaseFileName});
+    QCOMPARE(folderEntries(seams.folder()), QStringList{core::kDatabaseFileName});
 }
 
 // The engine's own journal until it is synced: empty, or its header still zero.
@@ -255,7 +255,7 @@ void StartupCheckTest::folderTooLongForTheEngineIsSaid() {
     QTemporaryDir dir;
     const int limit = store::longestFolder();
     const QString folder = quiltest::folderOfLength(dir.path(), limit + pastTheLimit);
-    const QString path = QDir(folder).filePath(store::kDatabaseFileName);
+    const QString path = QDir(folder).filePath(core::kDatabaseFileName);
     QString error;
     if (pastTheLimit == 0) {
         QVERIFY2(store::createDatabase(path, QStringLiteral("admin123"), &error),
@@ -271,7 +271,7 @@ void StartupCheckTest::folderTooLongForTheEngineIsSaid() {
                                 .arg(limit);
     QVERIFY2(error.endsWith(tooLong), qPrintable(error));
     QVERIFY(folderEntries(folder).isEmpty());
-    const QString made = dir.filePath(store::kDatabaseFileName);
+    const QString made = dir.filePath(core::kDatabaseFileName);
     QVERIFY2(store::createDatabase(made, QStringLiteral("admin123"), &error), qPrintable(error));
     QVERIFY(QFile::copy(made, path));
     QCOMPARE(store::startupFaults(path), QStringList{tooLong});
@@ -309,11 +309,11 @@ void StartupCheckTest::olderFileIsAdopted() {
         }
         raw.exec(QStringLiteral("INSERT INTO tblNew (Name) VALUES ('Ann M. Reyes')"));
     }
-    QCOMPARE(folderEntries(seams.folder()), QStringList{store::kDatabaseFileName});
+    QCOMPARE(folderEntries(seams.folder()), QStringList{core::kDatabaseFileName});
     QString error;
     QVERIFY2(store::checkAtStartup(path, &error), qPrintable(error));
 
-    QCOMPARE(folderEntries(seams.folder()), QStringList{store::kDatabaseFileName});
+    QCOMPARE(folderEntries(seams.folder()), QStringList{core::kDatabaseFileName});
     const std::optional<store::FileHeader> header = store::readFileHeader(path, &error);
     QVERIFY(header);
     QCOMPARE(header->applicationId, store::kApplicationId);

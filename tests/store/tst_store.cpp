@@ -32,7 +32,7 @@ QStringList folderEntries(const QString& folder) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-std::unique_ptr<store::DataControl> control(const store::Connection& connectionString,
+std::unique_ptr<store::DataControl> control(const core::Connection& connectionString,
                                             const QString& table) {
     auto made = std::make_unique<store::DataControl>();
     made->setConnectionString(connectionString);
@@ -136,10 +136,10 @@ void StoreTest::init() {
 }
 
 void StoreTest::connectionStringsKeepTheirSpellings() {
-    QCOMPARE(store::connectionStringA(QStringLiteral("C:\\Quil")).text,
+    QCOMPARE(core::connectionStringA(QStringLiteral("C:\\Quil")).text,
              QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\Quil\\dbTWRes.mdb;"
                             "Persist Security Info=False"));
-    QCOMPARE(store::connectionStringB(QStringLiteral("C:\\Quil")).text,
+    QCOMPARE(core::connectionStringB(QStringLiteral("C:\\Quil")).text,
              QStringLiteral(" Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\Quil\\dbTWRes.mdb;"
                             "Persist Security Info=False;"));
 }
@@ -163,23 +163,23 @@ void StoreTest::folderReachesTheEngineAsItIs() {
     QString error;
     for (const QString& where : {folder, decoy}) {
         QVERIFY(QDir().mkpath(where));
-        QVERIFY2(store::createDatabase(QDir(where).filePath(store::kDatabaseFileName),
+        QVERIFY2(store::createDatabase(QDir(where).filePath(core::kDatabaseFileName),
                                        QStringLiteral("admin123"), &error),
                  qPrintable(error));
     }
-    const store::Connection connection = store::connectionStringA(folder);
+    const core::Connection connection = core::connectionStringA(folder);
     QVERIFY(connection.text.contains(folderName));
     auto results = control(connection, QStringLiteral("tblRem"));
     QVERIFY2(results->Refresh(), qPrintable(results->error()));
     QVERIFY2(addResult(*results, QStringLiteral("in its own folder")),
              qPrintable(results->error()));
     results.reset();
-    QCOMPARE(names(RawDatabase(QDir(folder).filePath(store::kDatabaseFileName)),
+    QCOMPARE(names(RawDatabase(QDir(folder).filePath(core::kDatabaseFileName)),
                    QStringLiteral("tblRem")),
              QStringList{QStringLiteral("in its own folder")});
-    QCOMPARE(names(RawDatabase(QDir(decoy).filePath(store::kDatabaseFileName)),
-                   QStringLiteral("tblRem")),
-             QStringList());
+    QCOMPARE(
+        names(RawDatabase(QDir(decoy).filePath(core::kDatabaseFileName)), QStringLiteral("tblRem")),
+        QStringList());
 }
 
 // The folder's name holds what a "file:" URI must escape: blanks, "#", "?" and "%41".
@@ -189,15 +189,15 @@ void StoreTest::bothSpellingsOpenTheSameFile() {
     const QString folder = QDir(seams.folder()).filePath(oddName);
     QVERIFY(QDir().mkpath(folder));
     QString error;
-    QVERIFY2(store::createDatabase(QDir(folder).filePath(store::kDatabaseFileName),
+    QVERIFY2(store::createDatabase(QDir(folder).filePath(core::kDatabaseFileName),
                                    QStringLiteral("admin"), &error),
              qPrintable(error));
 
-    auto a = control(store::connectionStringA(folder), QStringLiteral("tblRem"));
+    auto a = control(core::connectionStringA(folder), QStringLiteral("tblRem"));
     QVERIFY2(a->Refresh(), qPrintable(a->error()));
     QVERIFY2(addResult(*a, QStringLiteral("Through A")), qPrintable(a->error()));
 
-    auto b = control(store::connectionStringB(folder), QStringLiteral("tblRem"));
+    auto b = control(core::connectionStringB(folder), QStringLiteral("tblRem"));
     QVERIFY2(b->Refresh(), qPrintable(b->error()));
     QCOMPARE(b->Recordset()->Value(QStringLiteral("Name")).toString(), QStringLiteral("Through A"));
     // Nothing was opened or made under a name cut short at "#" or "?".
@@ -258,12 +258,12 @@ void StoreTest::valuesRoundTrip() {
     quiltest::Seams seams;
     seams.createDatabase();
     {
-        auto writer = control(store::connectionStringA(seams.folder()), QStringLiteral("tblRem"));
+        auto writer = control(core::connectionStringA(seams.folder()), QStringLiteral("tblRem"));
         QVERIFY2(writer->Refresh(), qPrintable(writer->error()));
         QVERIFY2(addResult(*writer, value), qPrintable(writer->error()));
         QCOMPARE(writer->Recordset()->Value(QStringLiteral("Name")).toString(), stored);
     }
-    auto reader = control(store::connectionStringB(seams.folder()), QStringLiteral("tblRem"));
+    auto reader = control(core::connectionStringB(seams.folder()), QStringLiteral("tblRem"));
     QVERIFY2(reader->Refresh(), qPrintable(reader->error()));
     const QVariant read = reader->Recordset()->Value(QStringLiteral("Name"));
     QVERIFY(read.isValid());
@@ -279,7 +279,7 @@ void StoreTest::valuesRoundTrip() {
 void StoreTest::readsEveryRowInKeyOrder() {
     quiltest::Seams seams;
     seams.createDatabase();
-    auto agents = control(store::connectionStringA(seams.folder()), QStringLiteral("tblNew"));
+    auto agents = control(core::connectionStringA(seams.folder()), QStringLiteral("tblNew"));
     QVERIFY2(agents->Refresh(), qPrintable(agents->error()));
     store::RecordSet* rs = agents->Recordset();
     QVERIFY(rs->atEOF());
@@ -317,7 +317,7 @@ void StoreTest::readsEveryRowInKeyOrder() {
 void StoreTest::fieldNamesAreCheckedAndCaseInsensitive() {
     quiltest::Seams seams;
     seams.createDatabase();
-    auto agents = control(store::connectionStringA(seams.folder()), QStringLiteral("tblNew"));
+    auto agents = control(core::connectionStringA(seams.folder()), QStringLiteral("tblNew"));
     QVERIFY2(agents->Refresh(), qPrintable(agents->error()));
     store::RecordSet* rs = agents->Recordset();
 
@@ -344,7 +344,7 @@ void StoreTest::updateChangesTheCurrentRow() {
     seams.createDatabase();
     RawDatabase(seams.databasePath())
         .exec(QStringLiteral("INSERT INTO tblNew (Name) VALUES ('Ann'), ('Bob'), ('Cid')"));
-    auto agents = control(store::connectionStringA(seams.folder()), QStringLiteral("tblNew"));
+    auto agents = control(core::connectionStringA(seams.folder()), QStringLiteral("tblNew"));
     QVERIFY2(agents->Refresh(), qPrintable(agents->error()));
     store::RecordSet* rs = agents->Recordset();
     QVERIFY(rs->MoveNext());
@@ -384,7 +384,7 @@ void StoreTest::find() {
         for (const QString& name : rows)
             raw.exec(QStringLiteral("INSERT INTO tblNew (Name) VALUES (?)"), {name});
     }
-    auto agents = control(store::connectionStringA(seams.folder()), QStringLiteral("tblNew"));
+    auto agents = control(core::connectionStringA(seams.folder()), QStringLiteral("tblNew"));
     QVERIFY2(agents->Refresh(), qPrintable(agents->error()));
     store::RecordSet* rs = agents->Recordset();
     QVERIFY(rs->MoveFirst());
@@ -448,8 +448,8 @@ void StoreTest::badInputFailsRefresh() {
 
     store::DataControl dc;
     dc.setConnectionString(
-        named ? store::connectionStringA(seams.folder())
-              : store::Connection{QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0"), {}});
+        named ? core::connectionStringA(seams.folder())
+              : core::Connection{QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0"), {}});
     dc.setRecordSource(recordSource);
     QVERIFY(!dc.Refresh());
     QVERIFY2(dc.error().contains(errorPart), qPrintable(dc.error()));
@@ -486,7 +486,7 @@ void StoreTest::readOnlyFileFailsRefresh() {
     if (QFileInfo(path).isWritable())
         QSKIP("this user may write to a write-protected file (root), so it cannot be made "
               "read-only here");
-    auto results = control(store::connectionStringA(seams.folder()), QStringLiteral("tblRem"));
+    auto results = control(core::connectionStringA(seams.folder()), QStringLiteral("tblRem"));
     QVERIFY(!results->Refresh());
     QVERIFY2(results->error().contains(QLatin1String("read-only")), qPrintable(results->error()));
     QVERIFY(!ui::notCaught(false, *results));
@@ -506,7 +506,7 @@ void StoreTest::fileRemovedOrReplacedWhileOpen() {
     quiltest::Seams seams;
     seams.createDatabase();
     const QString path = seams.databasePath();
-    auto results = control(store::connectionStringA(seams.folder()), QStringLiteral("tblRem"));
+    auto results = control(core::connectionStringA(seams.folder()), QStringLiteral("tblRem"));
     QVERIFY2(results->Refresh(), qPrintable(results->error()));
     store::GridModel* model = results->model();
     QVERIFY2(addResult(*results, QStringLiteral("stored")), qPrintable(results->error()));
@@ -575,13 +575,13 @@ void StoreTest::gridStillFetchingBlocksNoWriter() {
                      {QStringLiteral("agent %1").arg(i)});
         raw.exec(QStringLiteral("COMMIT"));
     }
-    auto grid = control(store::connectionStringB(seams.folder()), QStringLiteral("tblRem"));
+    auto grid = control(core::connectionStringB(seams.folder()), QStringLiteral("tblRem"));
     QVERIFY2(grid->Refresh(), qPrintable(grid->error()));
     store::GridModel* model = grid->model();
     QVERIFY(model->rowCount() > 0);
     QVERIFY(model->canFetchMore());
 
-    auto writer = control(store::connectionStringA(seams.folder()), QStringLiteral("tblRem"));
+    auto writer = control(core::connectionStringA(seams.folder()), QStringLiteral("tblRem"));
     QVERIFY2(writer->Refresh(), qPrintable(writer->error()));
     QElapsedTimer timer;
     timer.start();
@@ -617,14 +617,14 @@ void StoreTest::refreshReselectsTheGrid() {
     seams.createDatabase();
     RawDatabase(seams.databasePath())
         .exec(QStringLiteral("INSERT INTO tblNew (Name) VALUES ('Ann'), ('Bob')"));
-    auto grid = control(store::connectionStringA(seams.folder()), QStringLiteral("tblNew"));
+    auto grid = control(core::connectionStringA(seams.folder()), QStringLiteral("tblNew"));
     store::GridModel* model = grid->model(); // asked for before the first Refresh
     QVERIFY2(grid->Refresh(), qPrintable(grid->error()));
     QCOMPARE(grid->model(), model);
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name"));
 
-    auto writer = control(store::connectionStringA(seams.folder()), QStringLiteral("tblNew"));
+    auto writer = control(core::connectionStringA(seams.folder()), QStringLiteral("tblNew"));
     QVERIFY2(writer->Refresh(), qPrintable(writer->error()));
     writer->Recordset()->AddNew();
     QVERIFY(writer->Recordset()->setValue(QStringLiteral("Name"), QStringLiteral("Cid")));
@@ -640,7 +640,7 @@ void StoreTest::storedRowIsDurable() {
     seams.createDatabase();
     const QStringList namesBefore = QSqlDatabase::connectionNames();
     {
-        auto results = control(store::connectionStringA(seams.folder()), QStringLiteral("tblRem"));
+        auto results = control(core::connectionStringA(seams.folder()), QStringLiteral("tblRem"));
         QVERIFY2(results->Refresh(), qPrintable(results->error()));
         QVERIFY(results->model());
         QVERIFY2(addResult(*results, QStringLiteral("Durable")), qPrintable(results->error()));
@@ -662,7 +662,7 @@ void StoreTest::storedRowIsDurable() {
     }
     // The control leaves no connection behind, and its last close leaves no log beside the file.
     QCOMPARE(QSqlDatabase::connectionNames(), namesBefore);
-    QCOMPARE(folderEntries(seams.folder()), QStringList{store::kDatabaseFileName});
+    QCOMPARE(folderEntries(seams.folder()), QStringList{core::kDatabaseFileName});
 }
 
 void StoreTest::journalModeIsNeverSwitched() {
@@ -673,11 +673,11 @@ void StoreTest::journalModeIsNeverSwitched() {
                                 "Date TEXT, Time TEXT, Name TEXT, Test TEXT, Errors TEXT, "
                                 "Accuracy TEXT, Keystroke TEXT)"));
     }
-    auto results = control(store::connectionStringA(seams.folder()), QStringLiteral("tblRem"));
+    auto results = control(core::connectionStringA(seams.folder()), QStringLiteral("tblRem"));
     QVERIFY2(results->Refresh(), qPrintable(results->error()));
     QVERIFY(addResult(*results, QStringLiteral("kept in the file")));
     results.reset();
-    QCOMPARE(folderEntries(seams.folder()), QStringList{store::kDatabaseFileName});
+    QCOMPARE(folderEntries(seams.folder()), QStringList{core::kDatabaseFileName});
     QCOMPARE(
         RawDatabase(seams.databasePath()).value(QStringLiteral("PRAGMA journal_mode")).toString(),
         QStringLiteral("delete"));
@@ -685,10 +685,10 @@ void StoreTest::journalModeIsNeverSwitched() {
 
 void StoreTest::createDatabaseLaysOutTheFile() {
     QTemporaryDir dir;
-    const QString path = dir.filePath(store::kDatabaseFileName);
+    const QString path = dir.filePath(core::kDatabaseFileName);
     QString error;
     QVERIFY2(store::createDatabase(path, QStringLiteral("pa'ss word"), &error), qPrintable(error));
-    QCOMPARE(folderEntries(dir.path()), QStringList{store::kDatabaseFileName});
+    QCOMPARE(folderEntries(dir.path()), QStringList{core::kDatabaseFileName});
     // The file holds the admin password: its owner alone may read it.
     QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::ReadOwner | QFile::WriteOwner);
@@ -721,11 +721,11 @@ void StoreTest::createDatabaseRefuses() {
     QFETCH(QString, obstacle);
     QFETCH(QString, errorPart);
     QTemporaryDir dir;
-    QString path = dir.filePath(store::kDatabaseFileName);
+    QString path = dir.filePath(core::kDatabaseFileName);
     if (obstacle == QLatin1String("link")) {
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), path));
     } else if (obstacle.isEmpty()) {
-        path = dir.filePath(QStringLiteral("missing/") + store::kDatabaseFileName);
+        path = dir.filePath(QStringLiteral("missing/") + core::kDatabaseFileName);
     } else {
         QFile file(dir.filePath(obstacle));
         QVERIFY(file.open(QIODevice::WriteOnly));

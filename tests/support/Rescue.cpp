@@ -21,7 +21,7 @@ QList<RescueScenario> rescueScenarios() {
     const QString kept = QStringLiteral("kept.txt");
     const QString missing = QStringLiteral("missing/kept.txt"); // its folder does not exist
     const QString folder = QStringLiteral(".");
-    const QString database = store::kDatabaseFileName;
+    const QString database = core::kDatabaseFileName;
     return {
         {QStringLiteral("Cancel, no file: reported as before"), 0, 0, {}, 0, {}},
         {QStringLiteral("Retry once the cause is gone: stored"), 1, 1, {}, 0, {}},

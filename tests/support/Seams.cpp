@@ -84,7 +84,7 @@ Seams::~Seams() {
 }
 
 QString Seams::databasePath() const {
-    return QDir(dir.path()).filePath(store::kDatabaseFileName);
+    return QDir(dir.path()).filePath(core::kDatabaseFileName);
 }
 
 QString Seams::databaseName() const {

@@ -32,7 +32,7 @@ store::ServerRoles testRoles(const QString& database) {
 }
 
 bool makeSeatTables(const QString& uri, const QString& adminPassword, QString* error) {
-    const std::optional<store::ServerUri> server = store::parseServerUri(uri, error);
+    const std::optional<core::ServerUri> server = core::parseServerUri(uri, error);
     const QString name = QStringLiteral("seat-tables");
     const bool made = server && store::openServer(name, *server, error) &&
                       store::createServerTables(QSqlDatabase::database(name, false), adminPassword,
@@ -44,7 +44,7 @@ bool makeSeatTables(const QString& uri, const QString& adminPassword, QString* e
 
 store::ServerStore* useSeatServer(const QString& uri, const QString& folder) {
     QString error;
-    const std::optional<store::ServerUri> server = store::parseServerUri(uri, &error);
+    const std::optional<core::ServerUri> server = core::parseServerUri(uri, &error);
     if (!server) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return nullptr;

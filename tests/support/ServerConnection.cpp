@@ -13,7 +13,7 @@ namespace quiltest {
 ServerConnection::ServerConnection(const QString& uri) {
     static int count = 0;
     name = QStringLiteral("test-server-connection-%1").arg(++count);
-    const std::optional<store::ServerUri> server = store::parseServerUri(uri, &failure);
+    const std::optional<core::ServerUri> server = core::parseServerUri(uri, &failure);
     open = server && store::openServer(name, *server, &failure);
 }
 

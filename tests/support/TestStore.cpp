@@ -78,7 +78,7 @@ QStringList dropStatements(const store::ServerRoles& roles) {
 // case before dropped or changed; the admin password in tblAdm.
 bool makeTables(const QString& uri, const QString& adminPassword, QString* error) {
     const QString name = QStringLiteral("quiltest-tables");
-    const std::optional<store::ServerUri> server = store::parseServerUri(uri, error);
+    const std::optional<core::ServerUri> server = core::parseServerUri(uri, error);
     if (!server || !store::openServer(name, *server, error))
         return false;
     const store::ServerRoles roles = testRoles(server->databaseName);
@@ -183,7 +183,7 @@ bool useServer(const QString& folder, const QString& adminPassword, QString* err
         return false;
     if (!makeTables(uri, adminPassword, error))
         return false;
-    const std::optional<store::ServerUri> server = store::parseServerUri(uri, error);
+    const std::optional<core::ServerUri> server = core::parseServerUri(uri, error);
     if (!server)
         return false;
     auto chosen = std::make_unique<store::ServerStore>(

@@ -197,10 +197,10 @@ void DbInitTest::createsTheDatabase() {
     const ToolRun run = runTool({folder, QStringLiteral("--admin-password"), password});
     QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
 
-    const QString path = QDir(folder).filePath(store::kDatabaseFileName);
+    const QString path = QDir(folder).filePath(core::kDatabaseFileName);
     QVERIFY2(run.out.contains(path), qPrintable(run.all()));
     QVERIFY2(!run.out.contains(password), qPrintable(run.out)); // a given password is not echoed
-    QCOMPARE(folderEntries(folder), QStringList{store::kDatabaseFileName});
+    QCOMPARE(folderEntries(folder), QStringList{core::kDatabaseFileName});
     QCOMPARE(storetest::schemaMismatch(RawDatabase(path)), QString());
     QCOMPARE(adminPasswords(path), QStringList{password});
 }
@@ -239,15 +239,15 @@ void DbInitTest::fileAccess() {
     const ToolRun run = runTool(arguments, Launch::withUmask(mode_t(umask)));
     QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
 
-    const QString path = dir.filePath(store::kDatabaseFileName);
+    const QString path = dir.filePath(core::kDatabaseFileName);
     QCOMPARE(modeOf(path), mode_t(mode));
     QCOMPARE(groupOf(path), group ? group->id : ::getegid());
-    QCOMPARE(folderEntries(dir.path()), QStringList{store::kDatabaseFileName});
+    QCOMPARE(folderEntries(dir.path()), QStringList{core::kDatabaseFileName});
 }
 
 void DbInitTest::refusesToOverwrite() {
     QTemporaryDir dir;
-    const QString path = dir.filePath(store::kDatabaseFileName);
+    const QString path = dir.filePath(core::kDatabaseFileName);
     QVERIFY(
         runTool({dir.path(), QStringLiteral("--admin-password"), QStringLiteral("first-password")})
             .exitCode == 0);
@@ -269,7 +269,7 @@ void DbInitTest::refusesToOverwrite() {
 // A file of an earlier version: the results table without the measures, a row in it.
 void DbInitTest::upgradeAddsWhatAnOlderFileLacks() {
     QTemporaryDir dir;
-    const QString path = dir.filePath(store::kDatabaseFileName);
+    const QString path = dir.filePath(core::kDatabaseFileName);
     QCOMPARE(runTool({dir.path(), QStringLiteral("--admin-password"), QStringLiteral("password")})
                  .exitCode,
              0);
@@ -315,7 +315,7 @@ void DbInitTest::upgradeLeavesARefusedFileAsItWas() {
     QFETCH(QString, fault);
     QFETCH(QString, says);
     QTemporaryDir dir;
-    const QString path = dir.filePath(store::kDatabaseFileName);
+    const QString path = dir.filePath(core::kDatabaseFileName);
     const ToolRun missing = runTool({QStringLiteral("--upgrade"), dir.path()});
     QCOMPARE(missing.exitCode, 1);
     QVERIFY2(missing.err.contains(QLatin1String("there is no")), qPrintable(missing.all()));
@@ -374,7 +374,7 @@ void DbInitTest::makesUpAPasswordWithoutATerminal() {
         const QRegularExpressionMatch match = printed.match(run.out);
         QVERIFY2(match.hasMatch(), qPrintable(run.out));
         QCOMPARE(run.out.count(QLatin1String("Admin password:")), 1);
-        QCOMPARE(adminPasswords(dir.filePath(store::kDatabaseFileName)),
+        QCOMPARE(adminPasswords(dir.filePath(core::kDatabaseFileName)),
                  QStringList{match.captured(1)});
         made << match.captured(1);
     }
@@ -417,7 +417,7 @@ void DbInitTest::asksAtATerminal() {
     const QByteArray echoed = terminal.echoed();
     for (const QString& line : typed)
         QVERIFY2(!echoed.contains(line.toUtf8()), echoed.constData());
-    const QString path = dir.filePath(store::kDatabaseFileName);
+    const QString path = dir.filePath(core::kDatabaseFileName);
     if (errorPart.isEmpty()) {
         QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
         QVERIFY2(!run.out.contains(typed.first()), qPrintable(run.out));
@@ -468,7 +468,7 @@ void DbInitTest::passwordFromAFile() {
     const ToolRun run = runTool({folder, QStringLiteral("--admin-password-file"), file},
                                 Launch::withInput(viaInput ? content : QByteArray()));
 
-    const QString path = QDir(folder).filePath(store::kDatabaseFileName);
+    const QString path = QDir(folder).filePath(core::kDatabaseFileName);
     if (QFile::exists(path)) {
         QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
         QCOMPARE(adminPasswords(path), QStringList{expected});
@@ -506,7 +506,7 @@ void DbInitTest::passwordRules() {
     const ToolRun run = runTool({dir.path(), QStringLiteral("--admin-password"), password});
     if (errorPart.isEmpty()) {
         QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
-        QCOMPARE(adminPasswords(dir.filePath(store::kDatabaseFileName)), QStringList{password});
+        QCOMPARE(adminPasswords(dir.filePath(core::kDatabaseFileName)), QStringList{password});
     } else {
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(errorPart), qPrintable(run.all()));
@@ -560,7 +560,7 @@ void DbInitTest::defaultFolder() {
         return;
     }
     QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
-    QCOMPARE(adminPasswords(QDir(dir.filePath(madeIn)).filePath(store::kDatabaseFileName)),
+    QCOMPARE(adminPasswords(QDir(dir.filePath(madeIn)).filePath(core::kDatabaseFileName)),
              QStringList{QStringLiteral("its folder")});
 }
 

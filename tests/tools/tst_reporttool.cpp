@@ -191,7 +191,7 @@ void ReportToolTest::failuresAreSaidWithTheirExitCode() {
     QVERIFY(QDir(scratch.path()).mkdir(QStringLiteral("empty")));
     QVERIFY(QDir(scratch.path()).mkdir(QStringLiteral("garbage")));
     {
-        QFile file(scratch.filePath(QStringLiteral("garbage/") + store::kDatabaseFileName));
+        QFile file(scratch.filePath(QStringLiteral("garbage/") + core::kDatabaseFileName));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
     }

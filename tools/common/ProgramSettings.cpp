@@ -25,7 +25,7 @@ app::SettingsLookup programSettings() {
 }
 
 QString unusableSettings(const app::SettingsLookup& lookup) {
-    const app::IniFault& fault = lookup.fault;
+    const core::IniFault& fault = lookup.fault;
     return QStringLiteral("the settings file %1 cannot be used: %2")
         .arg(lookup.path, fault.line > 0
                               ? QStringLiteral("line %1: %2").arg(fault.line).arg(fault.reason)

@@ -18,11 +18,11 @@ std::optional<QString> defaultFolder(QString* error) {
     if (lookup.settings && lookup.settings->server) {
         *error = QStringLiteral("the settings file %1 chooses the server %2: create its tables "
                                 "with --server, or name a FOLDER for a file")
-                     .arg(lookup.path, store::displayText(*lookup.settings->server));
+                     .arg(lookup.path, core::displayText(*lookup.settings->server));
         return std::nullopt;
     }
     const QString settingsFolder = lookup.settings ? lookup.settings->folder : QString();
-    return store::databaseFolder(program, settingsFolder, platform::installedDataFolder(program));
+    return core::databaseFolder(program, settingsFolder, platform::installedDataFolder(program));
 }
 
 } // namespace dbinit

@@ -66,9 +66,9 @@ QString scriptText(const QString& shown, const QString& database, const QString&
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-bool create(const store::ServerUri& server, const QString& adminPassword, bool passwordGenerated,
+bool create(const core::ServerUri& server, const QString& adminPassword, bool passwordGenerated,
             const store::ServerRoles& roles, QString* script, QString* error) {
-    const QString shown = store::displayText(server);
+    const QString shown = core::displayText(server);
     QString reason;
     if (!store::openServer(kConnection, server, &reason)) {
         *error = QStringLiteral("cannot reach %1: %2").arg(shown, reason);
@@ -87,15 +87,15 @@ bool create(const store::ServerUri& server, const QString& adminPassword, bool p
 
 } // namespace
 
-std::optional<store::ServerUri> serverFromArgument(const QString& text, QString* error) {
+std::optional<core::ServerUri> serverFromArgument(const QString& text, QString* error) {
     QString reason;
-    std::optional<store::ServerUri> server = store::parseServerUri(text, &reason);
+    std::optional<core::ServerUri> server = core::parseServerUri(text, &reason);
     if (!server) {
         *error = QStringLiteral("--server: ") + reason;
         return std::nullopt;
     }
     if (!server->password.isEmpty() ||
-        !store::option(*server, QStringLiteral("sslpassword")).isNull()) {
+        !core::option(*server, QStringLiteral("sslpassword")).isNull()) {
         *error = QStringLiteral("--server: the URI holds a password, which the process list "
                                 "shows to every user of this machine; leave it out and put it "
                                 "in ~/.pgpass or in a file named by PGPASSFILE, where libpq "
@@ -105,7 +105,7 @@ std::optional<store::ServerUri> serverFromArgument(const QString& text, QString*
     return server;
 }
 
-bool createOnServer(const store::ServerUri& server, const QString& adminPassword,
+bool createOnServer(const core::ServerUri& server, const QString& adminPassword,
                     bool passwordGenerated, const store::ServerRoles& roles, QString* script,
                     QString* error) {
     const bool created = create(server, adminPassword, passwordGenerated, roles, script, error);

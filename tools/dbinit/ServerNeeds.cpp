@@ -30,7 +30,7 @@ QStringList serverNeeds(const QString& database, const store::ServerRoles& names
                        "alone, checks its"),
         QStringLiteral("-- certificate and host name against the root certificate its URI "
                        "names as sslrootcert="),
-        QStringLiteral("-- (else %1), and signs in with").arg(store::kSystemRootCertificates),
+        QStringLiteral("-- (else %1), and signs in with").arg(core::kSystemRootCertificates),
         QStringLiteral("-- SCRAM and channel binding, never with a password in clear text or "
                        "MD5. In postgresql.conf:"),
         QStringLiteral("--   ssl = on"),

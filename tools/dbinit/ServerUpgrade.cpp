@@ -7,9 +7,9 @@
 
 namespace dbinit {
 
-bool upgradeOnServer(const store::ServerUri& server, QStringList* done, QString* error) {
+bool upgradeOnServer(const core::ServerUri& server, QStringList* done, QString* error) {
     const QString connection = QStringLiteral("quil-dbinit-upgrade");
-    const QString shown = store::displayText(server);
+    const QString shown = core::displayText(server);
     QString reason;
     bool upgraded = false;
     if (!store::openServer(connection, server, &reason))

@@ -11,6 +11,6 @@ namespace dbinit {
 // where the database was made before them, in one transaction. *done says what was done, one
 // line each (empty: it lacked nothing). False with *error when the server cannot be reached or
 // lacks the four tables; nothing is changed then.
-bool upgradeOnServer(const store::ServerUri& server, QStringList* done, QString* error);
+bool upgradeOnServer(const core::ServerUri& server, QStringList* done, QString* error);
 
 } // namespace dbinit

@@ -15,7 +15,7 @@ namespace {
 
 OpenStore openFile(const QString& folder, QString* error) {
     const QString path =
-        QFileInfo(QDir(folder).filePath(store::kDatabaseFileName)).absoluteFilePath();
+        QFileInfo(QDir(folder).filePath(core::kDatabaseFileName)).absoluteFilePath();
     // quil-dbinit could not make a file there either.
     if (const QString tooLong = store::pathTooLong(path); !tooLong.isEmpty()) {
         *error = QStringLiteral("%1: %2").arg(path, tooLong);
@@ -23,8 +23,8 @@ OpenStore openFile(const QString& folder, QString* error) {
     }
     if (!QFileInfo::exists(path)) {
         *error = QStringLiteral("there is no database file %1; create it with: %2")
-                     .arg(path, store::creationCommand(platform::programFolder(),
-                                                       QFileInfo(path).path()));
+                     .arg(path,
+                          core::creationCommand(platform::programFolder(), QFileInfo(path).path()));
         return {};
     }
     return {store::ReadSource::file(path, error), path};
@@ -45,7 +45,7 @@ OpenStore openStore(const QString& folder, QString* error) {
     const QString program = platform::programFolder();
     const QString settingsFolder = lookup.settings ? lookup.settings->folder : QString();
     return openFile(
-        store::databaseFolder(program, settingsFolder, platform::installedDataFolder(program)),
+        core::databaseFolder(program, settingsFolder, platform::installedDataFolder(program)),
         error);
 }
 

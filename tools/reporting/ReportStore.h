@@ -15,7 +15,7 @@ struct OpenStore {
 
 // The database file in folder when one is given; else the store the program beside the tool
 // would use: the server its settings file names, or the file in the folder it would look in
-// (store::databaseFolder). Empty source with *error when it cannot be used.
+// (core::databaseFolder). Empty source with *error when it cannot be used.
 OpenStore openStore(const QString& folder, QString* error);
 
 } // namespace reporttool
