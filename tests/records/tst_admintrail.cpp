@@ -1,6 +1,7 @@
 // The admin window's changes on the audit trail: each delete and edit made through its grids
 // leaves its row, in the same transaction as the change, and the trail window shows them.
 #include "Fill.h"
+#include "Grids.h"
 #include "core/IdleSelector.h"
 
 #include "app/frmEntry.h"
@@ -36,6 +37,9 @@
 #include <QTest>
 #include <QWindow>
 #include <memory>
+
+using recordstest::expectNewFixedSize;
+using recordstest::selectRows;
 
 namespace {
 
@@ -91,20 +95,6 @@ QStringList column(const QString& databasePath) {
     return dates;
 }
 
-// Clicks the record selectors of rows first to last (Shift-click for the last).
-void selectRows(DataGrid* grid, int first, int last) {
-    QHeaderView* selectors = grid->verticalHeader();
-    const auto at = [selectors](int row) {
-        const QPoint middle(selectors->width() / 2, selectors->sectionViewportPosition(row) +
-                                                        selectors->sectionSize(row) / 2);
-        return selectors->viewport()->mapTo(selectors->window(), middle);
-    };
-    QWindow* window = selectors->window()->windowHandle();
-    QTest::mouseClick(window, Qt::LeftButton, {}, at(first));
-    if (last != first)
-        QTest::mouseClick(window, Qt::LeftButton, Qt::ShiftModifier, at(last));
-}
-
 // Types text into the newest row's cell of the column, then stores it: Down leaves the row
 // for the next, Return closes the editor.
 void editNewest(DataGrid* grid, int column, const QString& text, Qt::Key store = Qt::Key_Down) {
@@ -117,11 +107,6 @@ void editNewest(DataGrid* grid, int column, const QString& text, Qt::Key store =
     editor->selectAll();
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, store);
-}
-
-void expectNewFixedSize() {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
 }
 
 } // namespace
