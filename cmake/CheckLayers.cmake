@@ -7,6 +7,7 @@ cmake_minimum_required(VERSION 3.25)
 set(QUIL_LAYERS
     "core:"
     "platform:"
+    "settings:core platform"
     "store:core platform"
     "movie:core platform"
     "report:store core platform"
@@ -14,7 +15,7 @@ set(QUIL_LAYERS
     "exam:ui report store movie core platform"
     "agents:ui report store movie core platform"
     "records:ui report store movie core platform"
-    "app:exam agents records ui report store movie core platform")
+    "app:exam agents records ui report store movie settings core platform")
 
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "CheckLayers: give -DSOURCE_DIR=<the src folder>")

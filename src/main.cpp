@@ -1,9 +1,9 @@
 #include "app/StartUp.h"
 #include "app/StoreChoice.h"
-#include "app/StoreSettings.h"
 #include "platform/GroupRights.h"
 #include "platform/RaisedIds.h"
 #include "platform/XPaints.h"
+#include "settings/SettingsLookup.h"
 #include "store/GroupVfs.h"
 #include "ui/Dialogs.h"
 
@@ -107,7 +107,7 @@ int main(int argc, char* argv[]) {
     else
         warnOfUnseenBoxes();
     // A settings file may choose a database server instead of the file beside the program.
-    if (!app::chooseStore(app::settingsFolders(platform::runsWithRaisedIds())))
+    if (!app::chooseStore(settings::settingsFolders(platform::runsWithRaisedIds())))
         return 1;
     // The main window loads first, then the sign-in window opens over it.
     app::startUp();

@@ -1,12 +1,12 @@
 #include "app/StoreChoice.h"
 
-#include "app/StoreSettings.h"
 #include "core/ConnectionString.h"
 #include "core/DatabasePlace.h"
 #include "platform/DataFolderRights.h"
 #include "platform/InstallLayout.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RaisedIds.h"
+#include "settings/SettingsLookup.h"
 #include "store/Server.h"
 #include "store/ServerStore.h"
 #include "ui/ErrorPolicy.h"
@@ -16,7 +16,7 @@
 namespace app {
 namespace {
 
-QString faultText(const SettingsLookup& lookup) {
+QString faultText(const settings::SettingsLookup& lookup) {
     const core::IniFault& fault = lookup.fault;
     return QStringLiteral("The settings file could not be used, so Quil's Data Entry must "
                           "end.\n\nSettings file: %1\n%2")
@@ -47,16 +47,17 @@ bool useFileIn(const QString& settingsFolder) {
 // Installed setgid, the folders are the program's own and the system's, which the caller
 // does not choose: a settings file there that only the group may read (it may hold a server's
 // password) is read with the group's rights, as is the look whether its folder is there.
-SettingsLookup lookUpWithGroup(const QStringList& folders) {
+settings::SettingsLookup lookUpWithGroup(const QStringList& folders) {
     const platform::RaisedGroup group;
-    return lookUpSettings(folders);
+    return settings::lookUpSettings(folders);
 }
 
 } // namespace
 
 bool chooseStore(const QStringList& folders) {
-    const SettingsLookup lookup =
-        platform::runsWithRaisedIds() ? lookUpWithGroup(folders) : lookUpSettings(folders);
+    const settings::SettingsLookup lookup = platform::runsWithRaisedIds()
+                                                ? lookUpWithGroup(folders)
+                                                : settings::lookUpSettings(folders);
     if (lookup.path.isEmpty())
         return useFileIn({});
     if (!lookup.settings)

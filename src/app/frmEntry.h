@@ -5,7 +5,9 @@
 #include <memory>
 
 class Counter;
+namespace core {
 class IdleSelector;
+}
 class EntryField;
 class QAction;
 class QLabel;
@@ -98,11 +100,11 @@ public:
     QAction* About;
     QAction* help;
 
-    IdleSelector* Timer1; // idle selector
-    QTimer* Timer2;       // numeric countdown
-    QTimer* Timer3;       // clears the notice line
-    QTimer* Timer4;       // clock and usage time
-    QTimer* Timer5;       // word countdown
+    core::IdleSelector* Timer1; // idle selector
+    QTimer* Timer2;             // numeric countdown
+    QTimer* Timer3;             // clears the notice line
+    QTimer* Timer4;             // clock and usage time
+    QTimer* Timer5;             // word countdown
 
     store::DataControl* adosearch;         // the results table
     store::DataControl* adoquil = nullptr; // the usage table, configured by Exit

@@ -186,7 +186,7 @@ void frmEntry::createTimers() {
     };
     // The idle selector keeps the time instead of ticking: the window catches up with its
     // ticks before each draw.
-    Timer1 = new IdleSelector(
+    Timer1 = new core::IdleSelector(
         QStringLiteral("Timer1"), 10, [] { return platform::clock().monotonicMilliseconds(); },
         this);
     Timer2 = timer("Timer2", 1000, &frmEntry::Timer2_Timer);

@@ -1,5 +1,7 @@
 #include "core/IdleSelector.h"
 
+namespace core {
+
 IdleSelector::IdleSelector(const QString& name, int intervalMs, std::function<qint64()> now,
                            QObject* parent)
     : QObject(parent), intervalMs(intervalMs), now(std::move(now)) {
@@ -27,3 +29,5 @@ qint64 IdleSelector::takeDueTicks() {
     countedUpTo += ticks * intervalMs;
     return ticks;
 }
+
+} // namespace core

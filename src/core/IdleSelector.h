@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+namespace core {
+
 // The main window's idle selector: while it runs, every interval is one tick that draws the
 // window's next random number, so that the first test's content depends on how long the window
 // stood idle. It keeps the time instead of ticking, so an idle window never wakes for it: the
@@ -30,3 +32,5 @@ private:
     bool active = false;
     qint64 countedUpTo = 0;
 };
+
+} // namespace core

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace core {
+
 QString numberText(double value) {
     // QString::number ignores the locale; 'g' with 15 digits rounds away binary noise such as
     // 7.7 + 7.5 = 15.200000000000001.
@@ -16,3 +18,5 @@ double numberValue(const QString& text) {
     const double value = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0.0;
 }
+
+} // namespace core

@@ -7,7 +7,9 @@
 #include <functional>
 
 class Counter;
+namespace core {
 class IdleSelector;
+}
 class EntryField;
 class QAction;
 class QLabel;
@@ -31,13 +33,13 @@ struct RoundView {
     Counter& draw;    // a: the window's last draw, as number text
     Counter& correct; // the accuracy
     Counter& error;
-    Counter& keystrokes;         // ks
-    Counter& testName;           // Label23: the test last started
-    QAction& testMenu;           // Test
-    QAction& reset;              // Reste
-    IdleSelector& idleSelector;  // Timer1
-    QLabel& countdownText;       // quilr
-    store::DataControl& results; // the results view
+    Counter& keystrokes;              // ks
+    Counter& testName;                // Label23: the test last started
+    QAction& testMenu;                // Test
+    QAction& reset;                   // Reste
+    core::IdleSelector& idleSelector; // Timer1
+    QLabel& countdownText;            // quilr
+    store::DataControl& results;      // the results view
     // One draw of the window's random source into the draw counter.
     std::function<void(int range)> drawNext;
     // The button that Enter in the window presses.

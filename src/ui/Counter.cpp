@@ -8,9 +8,9 @@ Counter::Counter(const QString& name, const QString& initial, QObject* parent)
 }
 
 double Counter::number() const {
-    return numberValue(value);
+    return core::numberValue(value);
 }
 
 void Counter::setNumber(double number) {
-    value = numberText(number);
+    value = core::numberText(number);
 }

@@ -166,7 +166,7 @@ void EntryWindowTest::timersHaveTheirIntervals() {
     window = std::make_unique<frmEntry>();
     window->Form_Load();
     // The idle selector keeps the time instead of ticking.
-    if (const auto* selector = window->findChild<IdleSelector*>(name)) {
+    if (const auto* selector = window->findChild<core::IdleSelector*>(name)) {
         QCOMPARE(selector->interval(), interval);
         QCOMPARE(selector->isActive(), running);
         return;

@@ -1,6 +1,6 @@
 // Where the settings file is looked for, which one wins, and what start-up makes of it.
 #include "app/StoreChoice.h"
-#include "app/StoreSettings.h"
+#include "settings/SettingsLookup.h"
 #include "support/Seams.h"
 
 #include <QDir>
@@ -95,7 +95,7 @@ void StoreSettingsTest::firstFoundWins() {
     places.put(1, user);
     places.put(2, system);
 
-    const app::SettingsLookup lookup = app::lookUpSettings(places.folders);
+    const settings::SettingsLookup lookup = settings::lookUpSettings(places.folders);
     QCOMPARE(lookup.path, winner < 0 ? QString() : places.file(winner));
     const QString found =
         lookup.settings
@@ -109,10 +109,10 @@ void StoreSettingsTest::foldersFollowTheEnvironment() {
     const QByteArray home = qgetenv("HOME");
     qputenv("XDG_CONFIG_HOME", "/srv/seat/config");
     qputenv("XDG_CONFIG_DIRS", "/srv/room:/etc/site");
-    const QStringList given = app::settingsFolders(false);
+    const QStringList given = settings::settingsFolders(false);
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_CONFIG_DIRS");
-    const QStringList defaults = app::settingsFolders(false);
+    const QStringList defaults = settings::settingsFolders(false);
 
     QCOMPARE(given, (QStringList{seams.folder(), "/srv/seat/config/quil-data-entry",
                                  "/srv/room/quil-data-entry", "/etc/site/quil-data-entry"}));
@@ -125,7 +125,7 @@ void StoreSettingsTest::raisedIdsLeaveTheCallersFoldersOut() {
     quiltest::Seams seams;
     qputenv("XDG_CONFIG_HOME", "/home/caller/config");
     qputenv("XDG_CONFIG_DIRS", "/home/caller/system");
-    const QStringList folders = app::settingsFolders(true);
+    const QStringList folders = settings::settingsFolders(true);
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_CONFIG_DIRS");
     QCOMPARE(folders, (QStringList{seams.folder(), "/etc/xdg/quil-data-entry"}));

@@ -28,8 +28,8 @@ void NumberTextTest::readsAndWrites() {
     QFETCH(QString, text);
     QFETCH(double, value);
     QFETCH(QString, written);
-    QCOMPARE(numberValue(text), value);
-    QCOMPARE(numberText(value), written);
+    QCOMPARE(core::numberValue(text), value);
+    QCOMPARE(core::numberText(value), written);
 }
 
 void NumberTextTest::ignoresTheProcessLocale() {
@@ -37,8 +37,8 @@ void NumberTextTest::ignoresTheProcessLocale() {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     std::setlocale(LC_ALL, "de_DE.UTF-8");
-    const QString written = numberText(91.7);
-    const double read = numberValue(QStringLiteral("8.7"));
+    const QString written = core::numberText(91.7);
+    const double read = core::numberValue(QStringLiteral("8.7"));
     std::setlocale(LC_ALL, "C");
     QLocale::setDefault(before);
     QCOMPARE(written, QStringLiteral("91.7"));

@@ -69,9 +69,9 @@ void ScoringTest::scoresFromItsStart() {
     QFETCH(QString, errors);
     QFETCH(QString, keystrokes);
     const core::Score score = core::scoreFields(fields, {0, 0, startKeystrokes});
-    QCOMPARE(numberText(score.accuracy), accuracy);
-    QCOMPARE(numberText(score.errors), errors);
-    QCOMPARE(numberText(score.keystrokes), keystrokes);
+    QCOMPARE(core::numberText(score.accuracy), accuracy);
+    QCOMPARE(core::numberText(score.errors), errors);
+    QCOMPARE(core::numberText(score.keystrokes), keystrokes);
 }
 
 QTEST_GUILESS_MAIN(ScoringTest)

@@ -19,12 +19,12 @@ bool programHasRaisedIds(const QString& programFolder) {
 
 } // namespace
 
-app::SettingsLookup programSettings() {
-    return app::lookUpSettings(
-        app::settingsFolders(programHasRaisedIds(platform::programFolder())));
+settings::SettingsLookup programSettings() {
+    return settings::lookUpSettings(
+        settings::settingsFolders(programHasRaisedIds(platform::programFolder())));
 }
 
-QString unusableSettings(const app::SettingsLookup& lookup) {
+QString unusableSettings(const settings::SettingsLookup& lookup) {
     const core::IniFault& fault = lookup.fault;
     return QStringLiteral("the settings file %1 cannot be used: %2")
         .arg(lookup.path, fault.line > 0

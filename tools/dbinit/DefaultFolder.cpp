@@ -10,7 +10,7 @@ namespace dbinit {
 
 std::optional<QString> defaultFolder(QString* error) {
     const QString program = platform::programFolder();
-    const app::SettingsLookup lookup = tools::programSettings();
+    const settings::SettingsLookup lookup = tools::programSettings();
     if (!lookup.path.isEmpty() && !lookup.settings) {
         *error = tools::unusableSettings(lookup);
         return std::nullopt;

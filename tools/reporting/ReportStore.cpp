@@ -35,7 +35,7 @@ OpenStore openFile(const QString& folder, QString* error) {
 OpenStore openStore(const QString& folder, QString* error) {
     if (!folder.isEmpty())
         return openFile(folder, error);
-    const app::SettingsLookup lookup = tools::programSettings();
+    const settings::SettingsLookup lookup = tools::programSettings();
     if (!lookup.path.isEmpty() && !lookup.settings) {
         *error = tools::unusableSettings(lookup);
         return {};

@@ -1,4 +1,4 @@
-#include "app/StoreSettings.h"
+#include "settings/SettingsLookup.h"
 
 #include "platform/ProgramFolder.h"
 #include "platform/RegularFile.h"
@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace app {
+namespace settings {
 namespace {
 
 const QString kFolderName = QStringLiteral("quil-data-entry");
@@ -56,4 +56,4 @@ SettingsLookup lookUpSettings(const QStringList& folders) {
     return lookup;
 }
 
-} // namespace app
+} // namespace settings

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace app {
+namespace settings {
 
 // The folders that may hold the settings file, in the order they are looked in: the program
 // folder, the user's configuration folders ($XDG_CONFIG_HOME, by default ~/.config), the
@@ -27,4 +27,4 @@ struct SettingsLookup {
 // that does not exist, or cannot be reached (its parent cannot be searched), is passed over.
 SettingsLookup lookUpSettings(const QStringList& folders);
 
-} // namespace app
+} // namespace settings
