@@ -161,18 +161,18 @@ void frmAgent::Command2_Click() {
         return;
     }
     const QString name = composedName();
-    if (!storeAgent(name)) {
+    if (const store::Written written = storeAgent(name); !written) {
         // A row the database refused is no new agent: say so, and keep the fields for
         // another try. A server that did not answer in time may still add it.
         const QString text =
-            adosearch->server() && adosearch->unreachable()
+            written.error().unreachable()
                 ? QStringLiteral("The new agent \"%1\" may not have been stored: the database "
                                  "server could not be reached or did not answer in time. Look "
                                  "for the name in the sign-in list before adding it again.\n\n"
                                  "Server: %2\nError: %3")
                 : QStringLiteral("The new agent \"%1\" could not be stored.\n\n"
                                  "Database: %2\nError: %3");
-        ui::messageBox(ui::Icon::Critical, text.arg(name, adosearch->where(), adosearch->error()),
+        ui::messageBox(ui::Icon::Critical, text.arg(name, adosearch->where(), written.error().text),
                        kTitle, this);
         return;
     }
@@ -187,14 +187,17 @@ void frmAgent::Command2_Click() {
     emit agentAdded();
 }
 
-bool frmAgent::storeAgent(const QString& name) {
+store::Written frmAgent::storeAgent(const QString& name) {
     store::RecordSet* rows = adosearch->Recordset();
     rows->AddNew();
-    if (!rows->setValue(QStringLiteral("Name"), name) || !rows->Update())
-        return false;
+    if (const store::Expected<void> set = rows->setValue(QStringLiteral("Name"), name); !set)
+        return core::Unexpected(set.error());
+    const store::Written written = rows->Update();
+    if (!written)
+        return written;
     // The row is stored; the view's refresh is passed over.
     ui::passedOver(adosearch->Refresh(), *adosearch);
-    return true;
+    return written;
 }
 
 void frmAgent::Command1_Click() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Outcome.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -58,5 +60,5 @@ private:
     QLabel* note(const char* name, QRect geometry);
     QLineEdit* nameField(const char* name, QRect geometry, int limit);
     QString composedName() const;
-    bool storeAgent(const QString& name);
+    store::Written storeAgent(const QString& name);
 };

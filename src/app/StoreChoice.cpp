@@ -67,13 +67,14 @@ bool chooseStore(const QStringList& folders) {
     const core::ServerUri& server = *lookup.settings->server;
     auto chosen = std::make_unique<store::ServerStore>(server);
     // The windows go on with the connection this opens.
-    const store::Outcome reached = chosen->reach(std::chrono::seconds(connectSeconds(server) + 5));
-    if (!reached.ok)
+    const store::Expected<void> reached =
+        chosen->reach(std::chrono::seconds(connectSeconds(server) + 5));
+    if (!reached)
         return ui::endWithMessage(
             QStringLiteral("The database server could not be reached, so Quil's "
                            "Data Entry must end.\n\nSettings file: %1\nServer: "
                            "%2\nError: %3")
-                .arg(lookup.path, core::displayText(server), reached.error));
+                .arg(lookup.path, core::displayText(server), reached.error().text));
     store::chooseServer(std::move(chosen));
     return true;
 }

@@ -3,17 +3,15 @@
 #include "platform/Clock.h"
 #include "store/DataControl.h"
 #include "store/Schema.h"
-#include "ui/ErrorPolicy.h"
 #include "ui/MessageBox.h"
 #include "ui/RowRescue.h"
-#include "ui/ServerNotice.h"
 
 #include <QStringList>
 
 namespace exam {
 namespace {
 
-bool storeRow(store::DataControl& view, const Result& result) {
+store::Written storeRow(store::DataControl& view, const Result& result) {
     store::RecordSet* rows = view.Recordset();
     rows->AddNew();
     const std::pair<const char*, const QString*> fields[] = {
@@ -22,8 +20,8 @@ bool storeRow(store::DataControl& view, const Result& result) {
         {"Errors", &result.errors},       {"Accuracy", &result.accuracy},
         {"Keystroke", &result.keystrokes}};
     for (const auto& [name, value] : fields)
-        if (!rows->setValue(QLatin1String(name), *value))
-            return false;
+        if (const store::Expected<void> set = rows->setValue(QLatin1String(name), *value); !set)
+            return core::Unexpected(set.error());
     // A file made before the measures were kept stores the row without them.
     const std::pair<const QString*, const QString*> measures[] = {
         {&store::kMillisecondsColumn, &result.milliseconds},
@@ -31,8 +29,8 @@ bool storeRow(store::DataControl& view, const Result& result) {
     for (const auto& [name, value] : measures) {
         if (value->isEmpty() || !rows->hasField(*name))
             continue;
-        if (!rows->setValue(*name, *value))
-            return false;
+        if (const store::Expected<void> set = rows->setValue(*name, *value); !set)
+            return core::Unexpected(set.error());
     }
     return rows->Update();
 }
@@ -70,15 +68,8 @@ bool summariseAndStore(QWidget* window, const QString& firstLine,
     const ui::FinishedRow row{QStringLiteral("result"), QStringLiteral("unsaved-result"),
                               unsavedText(result)};
     // Refreshed when the window loaded and after every row stored since.
-    if (!ui::storeOrRescue(view, row, ui::FirstAttempt::Store,
-                           [&] { return storeRow(view, result); }))
-        return false;
-    if (view.addsThroughOutbox()) {
-        ui::sendKeptRow(view, QStringLiteral("result"));
-        return true;
-    }
-    // The row is stored; a failing refresh must not report it as lost.
-    return ui::notCaught(view.Refresh(), view);
+    return ui::storeFinishedRow(view, row, ui::FirstAttempt::Store,
+                                [&] { return storeRow(view, result); });
 }
 
 } // namespace exam

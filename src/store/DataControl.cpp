@@ -79,12 +79,28 @@ QString DataControl::error() const {
     return lastError.isEmpty() ? recordset->error() : lastError;
 }
 
-bool DataControl::unreachable() const {
-    return lastError.isEmpty() ? recordset->unreachable() : lastUnreachable;
+Stored DataControl::awaitDelivery(const Stored& row) {
+    ServerStore* kept = row.keptOnSeat() ? server() : nullptr;
+    return kept ? awaitDelivery(row, kept->answerWait()) : row;
 }
 
-bool DataControl::addsThroughOutbox() const {
-    return throughOutbox(tableName());
+Stored DataControl::awaitDelivery(const Stored& row, std::chrono::milliseconds bound) {
+    ServerStore* kept = row.keptOnSeat() ? server() : nullptr;
+    if (!kept)
+        return row;
+    kept->sendSoon();
+    const QString reason = kept->awaitDelivery(row.rowId, bound);
+    if (reason.isEmpty())
+        return {Stored::Where::OnServer, row.rowId, {}};
+    return {Stored::Where::OnSeat, row.rowId, reason};
+}
+
+bool DataControl::awaitSent(std::chrono::milliseconds bound) {
+    ServerStore* kept = server();
+    if (!kept)
+        return true;
+    kept->sendSoon();
+    return kept->awaitEmpty(bound);
 }
 
 bool DataControl::throughOutbox(const QString& table) const {
@@ -113,7 +129,7 @@ RecordSet* DataControl::Recordset() {
     return recordset.get();
 }
 
-bool DataControl::Refresh() {
+Expected<void> DataControl::Refresh() {
     const QString table = tableName();
     if (table.isEmpty())
         return fail(QStringLiteral("unsupported record source \"%1\" (expected \"Select * from "
@@ -122,7 +138,7 @@ bool DataControl::Refresh() {
     return server() ? refreshServer(table) : refreshFile(table);
 }
 
-bool DataControl::refreshFile(const QString& table) {
+Expected<void> DataControl::refreshFile(const QString& table) {
     const QString path = databaseFile();
     if (path.isEmpty())
         return fail(QStringLiteral("the connection string names no data source"));
@@ -133,25 +149,31 @@ bool DataControl::refreshFile(const QString& table) {
     if (gridModel && !selectGrid())
         return fail(lastError);
     *recordset = RecordSet(fileAccess(connectionName, path), table);
-    if (!recordset->MoveFirst())
-        return fail(recordset->error());
+    if (const Expected<void> moved = recordset->MoveFirst(); !moved)
+        return fail(moved.error());
     lastError.clear();
-    return true;
+    return {};
 }
 
-bool DataControl::refreshServer(const QString& given) {
+Expected<void> DataControl::refreshServer(const QString& given) {
     const TableSchema* known = schemaTable(given);
     const QString table = known ? known->name : given;
     refreshedPath.clear();
     refreshedTable = table;
     *recordset = RecordSet(serverAccess(), table, throughOutbox(table));
-    if (!recordset->MoveFirst())
-        return fail(recordset->error(), recordset->unreachable());
-    if (gridModel && !selectServerGrid())
-        return fail(lastError, lastUnreachable);
+    if (const Expected<void> moved = recordset->MoveFirst(); !moved)
+        return fail(moved.error());
+    if (gridModel)
+        if (const Expected<void> selected = selectServerGrid(); !selected)
+            return fail(selected.error());
     lastError.clear();
-    lastUnreachable = false;
-    return true;
+    return {};
+}
+
+Expected<void> DataControl::refreshForAdding() {
+    if (throughOutbox(tableName()))
+        return {};
+    return Refresh();
 }
 
 GridModel* DataControl::model() {
@@ -171,12 +193,15 @@ GridModel* DataControl::model() {
     return gridModel;
 }
 
+core::Unexpected<Failure> DataControl::fail(const QString& text) {
+    return fail(Failure{Failure::Kind::Refused, text});
+}
+
 // A window whose policy passes the failure over goes on with an empty record set at its end
 // and an empty grid; the connections are closed, so the next Refresh starts afresh. On a
 // server the record set stays the server's: rows it adds through the outbox need no server.
-bool DataControl::fail(const QString& text, bool serverUnreachable) {
-    lastError = text;
-    lastUnreachable = serverUnreachable;
+core::Unexpected<Failure> DataControl::fail(const Failure& failure) {
+    lastError = failure.text;
     refreshedPath.clear();
     const QString table = refreshedTable;
     refreshedTable.clear();
@@ -184,7 +209,7 @@ bool DataControl::fail(const QString& text, bool serverUnreachable) {
     if (gridModel)
         gridModel->clear();
     closeConnections();
-    return false;
+    return core::Unexpected(failure);
 }
 
 void DataControl::closeConnections() {
@@ -243,15 +268,14 @@ bool DataControl::selectGrid() {
 }
 
 // On a server the grid's statements go through the server's thread, as the record set's do.
-bool DataControl::selectServerGrid() {
+Expected<void> DataControl::selectServerGrid() {
     gridModel->setAccess(serverAccess());
     if (gridModel->tableName() != refreshedTable)
         gridModel->setTable(refreshedTable);
     if (gridModel->select())
-        return true;
-    lastError = gridModel->lastError().text();
-    lastUnreachable = gridModel->unreachable();
-    return false;
+        return {};
+    const QString text = gridModel->lastError().text();
+    return gridModel->unreachable() ? unreachable(text) : refused(text);
 }
 
 QString DataControl::gridConnectionName() const {

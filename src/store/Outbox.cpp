@@ -201,14 +201,14 @@ int Outbox::waiting(QString* error) {
     return query.value(0).toInt();
 }
 
-Outcome sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& serverKey,
-                    Sending* report, const std::function<void(const QString&)>& sent) {
+Expected<void> sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& serverKey,
+                           Sending* report, const std::function<void(const QString&)>& sent) {
     QSqlQuery rows(outbox);
     rows.prepare(QStringLiteral("SELECT id, tbl, names, vals FROM waiting WHERE server = ? "
                                 "ORDER BY seq"));
     rows.addBindValue(serverKey);
     if (!rows.exec())
-        return Outcome::failed(sqlite::errorText(rows.lastError()));
+        return refused(sqlite::errorText(rows.lastError()));
     struct Row {
         QString id, table;
         QStringList names, values;
@@ -219,9 +219,9 @@ Outcome sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& s
                         fromJson(rows.value(2).toString()), fromJson(rows.value(3).toString())});
     rows.finish();
 
-    Outcome last;
+    Expected<void> last;
     QSqlQuery done(outbox);
-    QSqlQuery refused(outbox);
+    QSqlQuery refusal(outbox);
     for (qsizetype i = 0; i < waiting.size(); ++i) {
         const Row& row = waiting.at(i);
         QSqlQuery insert(server);
@@ -231,17 +231,17 @@ Outcome sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& s
         insert.addBindValue(row.id);
         stored = stored && insert.exec();
         if (!stored) {
-            last = serverOutcome(insert.lastError(), server);
-            if (last.unreachable) {
+            last = serverFailure(insert.lastError(), server);
+            if (last.error().unreachable()) {
                 report->waiting += int(waiting.size() - i);
                 break;
             }
             // Refused (a table or a right missing on the server): it waits for the room's
             // administrator, and says why.
-            refused.prepare(QStringLiteral("UPDATE waiting SET refusal = ? WHERE id = ?"));
-            refused.addBindValue(last.error);
-            refused.addBindValue(row.id);
-            refused.exec();
+            refusal.prepare(QStringLiteral("UPDATE waiting SET refusal = ? WHERE id = ?"));
+            refusal.addBindValue(last.error().text);
+            refusal.addBindValue(row.id);
+            refusal.exec();
             ++report->waiting;
             continue;
         }
@@ -251,11 +251,11 @@ Outcome sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& s
         done.prepare(QStringLiteral("DELETE FROM waiting WHERE id = ?"));
         done.addBindValue(row.id);
         if (!done.exec())
-            last = Outcome::failed(sqlite::errorText(done.lastError()));
+            last = refused(sqlite::errorText(done.lastError()));
         report->sent << row.id;
     }
-    if (!last.ok)
-        report->error = last.error;
+    if (!last)
+        report->error = last.error().text;
     return last;
 }
 

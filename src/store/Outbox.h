@@ -62,7 +62,7 @@ bool openOutbox(const QString& connectionName, const QString& path, QString* err
 // server refuses waits, and the others go on; a server that cannot be reached ends the sending.
 // Returns the last failure (unreachable when the server could not be reached).
 // sent is told each row's id as soon as the server has it.
-Outcome sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& serverKey,
-                    Sending* report, const std::function<void(const QString&)>& sent = {});
+Expected<void> sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& serverKey,
+                           Sending* report, const std::function<void(const QString&)>& sent = {});
 
 } // namespace store

@@ -27,15 +27,15 @@ public:
 
     bool isServer() const override { return server; }
 
-    Outcome read(const Job& job) override {
+    Expected<void> read(const Job& job) override {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         if (!db.isOpen())
-            return Outcome::failed(QStringLiteral("the connection is closed"));
+            return refused(QStringLiteral("the connection is closed"));
         return job(db);
     }
 
-    Outcome write(const Job&) override {
-        return Outcome::failed(QStringLiteral("the reports only read"));
+    Expected<void> write(const Job&) override {
+        return refused(QStringLiteral("the reports only read"));
     }
 
     QString key() const override {

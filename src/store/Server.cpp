@@ -118,13 +118,13 @@ QString serverErrorText(const QSqlError& error) {
     return lines.isEmpty() ? QStringLiteral("(no error text)") : lines.join(QLatin1Char('\n'));
 }
 
-Outcome serverOutcome(const QSqlError& error, const QSqlDatabase& db) {
+core::Unexpected<Failure> serverFailure(const QSqlError& error, const QSqlDatabase& db) {
     const QString text = serverErrorText(error);
     if (connectionLost(error.nativeErrorCode(),
                        db.isOpen() &&
                            !text.contains(QLatin1String("server closed the connection"))))
-        return Outcome::noAnswer(text);
-    return Outcome::failed(text);
+        return unreachable(text);
+    return refused(text);
 }
 
 } // namespace store

@@ -17,10 +17,10 @@ class ServerThread::Ticket {
 public:
     Job job;
     Retry retry = Retry::Never;
-    std::function<void(const Outcome&)> told;
+    std::function<void(const Expected<void>&)> told;
     bool taken = false;
     bool done = false;
-    Outcome outcome;
+    Expected<void> outcome;
 };
 
 namespace {
@@ -44,7 +44,7 @@ struct ServerThread::State {
     bool ended = false;
 
     void loop();
-    Outcome runHere(const Ticket& ticket);
+    Expected<void> runHere(const Ticket& ticket);
     bool connect(QString* error);
     void disconnect();
 };
@@ -77,8 +77,8 @@ ServerThread::~ServerThread() {
         thread.detach();
 }
 
-std::shared_ptr<ServerThread::Ticket> ServerThread::post(Job job, Retry retry,
-                                                         std::function<void(const Outcome&)> done) {
+std::shared_ptr<ServerThread::Ticket>
+ServerThread::post(Job job, Retry retry, std::function<void(const Expected<void>&)> done) {
     auto ticket = std::make_shared<Ticket>();
     ticket->job = std::move(job);
     ticket->retry = retry;
@@ -89,28 +89,27 @@ std::shared_ptr<ServerThread::Ticket> ServerThread::post(Job job, Retry retry,
     return ticket;
 }
 
-std::optional<Outcome> ServerThread::wait(const std::shared_ptr<Ticket>& ticket,
-                                          std::chrono::milliseconds bound) {
+std::optional<Expected<void>> ServerThread::wait(const std::shared_ptr<Ticket>& ticket,
+                                                 std::chrono::milliseconds bound) {
     std::unique_lock lock(state->mutex);
     if (state->changed.wait_for(lock, bound, [&] { return ticket->done; }))
         return ticket->outcome;
     return std::nullopt;
 }
 
-Outcome ServerThread::run(Job job, std::chrono::milliseconds bound, Retry retry) {
+Expected<void> ServerThread::run(Job job, std::chrono::milliseconds bound, Retry retry) {
     auto ticket = std::make_shared<Ticket>();
     ticket->job = std::move(job);
     ticket->retry = retry;
     std::unique_lock lock(state->mutex);
     if (state->late)
-        return Outcome::noAnswer(QStringLiteral("the server has not answered an earlier "
-                                                "request yet"));
+        return unreachable(QStringLiteral("the server has not answered an earlier request yet"));
     state->queue.push_back(ticket);
     state->changed.notify_all();
     if (state->changed.wait_for(lock, bound, [&] { return ticket->done; }))
         return ticket->outcome;
     state->late = ticket;
-    return Outcome::noAnswer(
+    return unreachable(
         QStringLiteral("the server did not answer within %1 s").arg(double(bound.count()) / 1000));
 }
 
@@ -137,7 +136,7 @@ void ServerThread::State::loop() {
             ticket->taken = true;
             running = true;
         }
-        const Outcome outcome = runHere(*ticket);
+        const Expected<void> outcome = runHere(*ticket);
         if (ticket->told)
             ticket->told(outcome);
         std::lock_guard lock(mutex);
@@ -155,14 +154,14 @@ void ServerThread::State::loop() {
     changed.notify_all();
 }
 
-Outcome ServerThread::State::runHere(const Ticket& ticket) {
+Expected<void> ServerThread::State::runHere(const Ticket& ticket) {
     for (int attempt = 0;; ++attempt) {
         QString error;
         if (!connect(&error))
-            return Outcome::noAnswer(error);
+            return unreachable(error);
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-        const Outcome outcome = ticket.job(db);
-        if (outcome.ok || !outcome.unreachable)
+        const Expected<void> outcome = ticket.job(db);
+        if (outcome || !outcome.error().unreachable())
             return outcome;
         // The connection is gone: the next job starts on a new one.
         disconnect();

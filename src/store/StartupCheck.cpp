@@ -7,6 +7,7 @@
 #include "store/EnginePath.h"
 #include "store/FileHeader.h"
 #include "store/Schema.h"
+#include "store/ServerStore.h"
 #include "store/SideFiles.h"
 #include "store/Sqlite.h"
 
@@ -251,6 +252,10 @@ bool checkAtStartup(const QString& path, QString* error) {
         return false;
     }
     return adoptOlderFile(path, error);
+}
+
+bool checkChosenStoreAtStartup(const QString& path, QString* error) {
+    return chosenServer() || checkAtStartup(path, error);
 }
 
 } // namespace store

@@ -18,4 +18,8 @@ bool adoptOlderFile(const QString& path, QString* error);
 // Both, at start-up: false with the faults (one a line) in *error.
 bool checkAtStartup(const QString& path, QString* error);
 
+// The same for the store chosen at start-up: the file at path; a training room's server has
+// no file to check.
+bool checkChosenStoreAtStartup(const QString& path, QString* error);
+
 } // namespace store

@@ -129,7 +129,7 @@ void FileSafetyTest::journalBesideTheFileIsAppliedOnlyWhenItsOwn() {
 
     const QStringList faults = store::startupFaults(path);
     auto control = results(seams.folder());
-    const bool opened = control->Refresh();
+    const bool opened = control->Refresh().has_value();
     QVERIFY2(faults.isEmpty() == applied, qPrintable(faults.join('\n')));
     QCOMPARE(opened, applied);
     if (!applied) {

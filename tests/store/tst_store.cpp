@@ -451,7 +451,8 @@ void StoreTest::badInputFailsRefresh() {
         named ? core::connectionStringA(seams.folder())
               : core::Connection{QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0"), {}});
     dc.setRecordSource(recordSource);
-    QVERIFY(!dc.Refresh());
+    const store::Expected<void> refreshed = dc.Refresh();
+    QVERIFY(!refreshed);
     QVERIFY2(dc.error().contains(errorPart), qPrintable(dc.error()));
     // A window that passes the failure over finds an empty record set and a model to show.
     QVERIFY(!dc.Recordset()->MoveFirst());
@@ -459,7 +460,7 @@ void StoreTest::badInputFailsRefresh() {
     QVERIFY(dc.model());
 
     StderrCapture err;
-    QCOMPARE(ui::notCaught(false, dc), false);
+    QCOMPARE(ui::notCaught(refreshed, dc), false);
     const QString written = err.text();
     QCOMPARE(seams.boxes.size(), 1);
     const quiltest::Box box = seams.boxes.first();
@@ -487,9 +488,10 @@ void StoreTest::readOnlyFileFailsRefresh() {
         QSKIP("this user may write to a write-protected file (root), so it cannot be made "
               "read-only here");
     auto results = control(core::connectionStringA(seams.folder()), QStringLiteral("tblRem"));
-    QVERIFY(!results->Refresh());
+    const store::Expected<void> refreshed = results->Refresh();
+    QVERIFY(!refreshed);
     QVERIFY2(results->error().contains(QLatin1String("read-only")), qPrintable(results->error()));
-    QVERIFY(!ui::notCaught(false, *results));
+    QVERIFY(!ui::notCaught(refreshed, *results));
     QCOMPARE(seams.boxes.size(), 1);
     QVERIFY2(seams.boxes.first().text.contains(path), qPrintable(seams.boxes.first().text));
     QCOMPARE(seams.endCodes, QList<int>{1});

@@ -13,7 +13,7 @@
 
 namespace quiltest {
 
-bool addNumberedResult(store::DataControl& results, const QString& tag, int k) {
+store::Written addNumberedResult(store::DataControl& results, const QString& tag, int k) {
     store::RecordSet* rows = results.Recordset();
     rows->AddNew();
     const std::pair<const char*, QString> fields[] = {
@@ -22,8 +22,8 @@ bool addNumberedResult(store::DataControl& results, const QString& tag, int k) {
         {"Errors", QStringLiteral("1")},        {"Accuracy", QStringLiteral("96.2")},
         {"Keystroke", QStringLiteral("80")}};
     for (const auto& [name, value] : fields)
-        if (!rows->setValue(QLatin1String(name), value))
-            return false;
+        if (const store::Expected<void> set = rows->setValue(QLatin1String(name), value); !set)
+            return core::Unexpected(set.error());
     return rows->Update();
 }
 
