@@ -19,11 +19,10 @@
 
 namespace core {
 
-template <class E>
-class Unexpected {
+template <class E> class Unexpected {
 public:
     template <class G = E>
-        requires std::is_constructible_v<E, G>
+    requires std::is_constructible_v<E, G>
     constexpr explicit Unexpected(G&& why) : why(std::forward<G>(why)) {}
 
     constexpr const E& error() const& noexcept { return why; }
@@ -34,30 +33,26 @@ private:
     E why;
 };
 
-template <class E>
-Unexpected(E) -> Unexpected<E>;
+template <class E> Unexpected(E) -> Unexpected<E>;
 
-template <class T, class E = QString>
-class Expected {
+template <class T, class E = QString> class Expected {
 public:
     using value_type = T;
     using error_type = E;
     using unexpected_type = Unexpected<E>;
 
-    constexpr Expected()
-        requires std::is_default_constructible_v<T>
+    constexpr Expected() requires std::is_default_constructible_v<T>
         : state(std::in_place_index<0>) {}
     template <class U = T>
-        requires(std::is_constructible_v<T, U> &&
-                 !std::is_same_v<std::remove_cvref_t<U>, Expected> &&
-                 !std::is_same_v<std::remove_cvref_t<U>, std::in_place_t>)
-    constexpr Expected(U&& value) : state(std::in_place_index<0>, std::forward<U>(value)) {}
+    requires(std::is_constructible_v<T, U> && !std::is_same_v<std::remove_cvref_t<U>, Expected> &&
+             !std::is_same_v<std::remove_cvref_t<U>, std::in_place_t>) constexpr Expected(U&& value)
+        : state(std::in_place_index<0>, std::forward<U>(value)) {}
     template <class G>
-        requires std::is_constructible_v<E, const G&>
+    requires std::is_constructible_v<E, const G&>
     constexpr Expected(const Unexpected<G>& failure)
         : state(std::in_place_index<1>, failure.error()) {}
     template <class G>
-        requires std::is_constructible_v<E, G>
+    requires std::is_constructible_v<E, G>
     constexpr Expected(Unexpected<G>&& failure)
         : state(std::in_place_index<1>, std::move(failure).error()) {}
 
@@ -73,14 +68,17 @@ public:
     constexpr const T* operator->() const { return &value(); }
     constexpr T* operator->() { return &value(); }
 
-    template <class U>
-    constexpr T value_or(U&& other) const& {
+    template <class U> constexpr T value_or(U&& other) const& {
         return has_value() ? value() : static_cast<T>(std::forward<U>(other));
     }
 
     constexpr const E& error() const& { return std::get<1>(state); }
     constexpr E& error() & { return std::get<1>(state); }
     constexpr E&& error() && { return std::get<1>(std::move(state)); }
+    // The error, or other when there is none (as C++26's std::expected has it).
+    template <class G> constexpr E error_or(G&& other) const& {
+        return has_value() ? static_cast<E>(std::forward<G>(other)) : error();
+    }
 
 private:
     // By index, never by type: T and E may be the same type (a text or its failure's text).
@@ -88,8 +86,7 @@ private:
 };
 
 // A step that gives nothing back but may fail: made, it has succeeded.
-template <class E>
-class Expected<void, E> {
+template <class E> class Expected<void, E> {
 public:
     using value_type = void;
     using error_type = E;
@@ -97,10 +94,10 @@ public:
 
     constexpr Expected() noexcept = default;
     template <class G>
-        requires std::is_constructible_v<E, const G&>
+    requires std::is_constructible_v<E, const G&>
     constexpr Expected(const Unexpected<G>& failure) : why(std::in_place, failure.error()) {}
     template <class G>
-        requires std::is_constructible_v<E, G>
+    requires std::is_constructible_v<E, G>
     constexpr Expected(Unexpected<G>&& failure) : why(std::in_place, std::move(failure).error()) {}
 
     constexpr bool has_value() const noexcept { return !why.has_value(); }
@@ -114,6 +111,9 @@ public:
     constexpr const E& error() const& { return why.value(); }
     constexpr E& error() & { return why.value(); }
     constexpr E&& error() && { return std::move(why).value(); }
+    template <class G> constexpr E error_or(G&& other) const& {
+        return why ? *why : static_cast<E>(std::forward<G>(other));
+    }
 
 private:
     std::optional<E> why;

@@ -93,8 +93,10 @@ bool openServer(const QString& connectionName, const core::ServerUri& server, QS
         return false;
     }
     // A server put together by hand, not read from a URI, meets the same rules.
-    if (!core::checkTransport(server, error))
+    if (const core::Expected<void> guarded = core::checkTransport(server); !guarded) {
+        *error = guarded.error();
         return false;
+    }
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)
                           : QSqlDatabase::addDatabase(kServerDriver, connectionName);

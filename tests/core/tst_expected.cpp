@@ -32,8 +32,10 @@ void ExpectedTest::aValueAndAFailureOfTheSameTypeStayApart_data() {
     QTest::addColumn<bool>("works");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("error");
-    QTest::newRow("read") << true << "the text" << "";
-    QTest::newRow("failed") << false << "" << "the file is gone";
+    QTest::newRow("read") << true << "the text"
+                          << "";
+    QTest::newRow("failed") << false << ""
+                            << "the file is gone";
 }
 
 void ExpectedTest::aValueAndAFailureOfTheSameTypeStayApart() {

@@ -90,8 +90,8 @@ QString ServerAuditTest::preparedDatabase() {
     if (database.isEmpty())
         qFatal("%s", qPrintable(error));
     {
-        const std::optional<core::ServerUri> uri =
-            core::parseServerUri(server->uri(database), &error);
+        const core::Expected<core::ServerUri> uri = core::parseServerUri(server->uri(database));
+        error = uri.error_or(error);
         const QString name = QStringLiteral("audit-tables");
         const bool made =
             uri && store::openServer(name, *uri, &error) &&
@@ -260,7 +260,7 @@ void ServerAuditTest::upgradeAddsTheTrailToAnOlderDatabase() {
         tables << store::createTableSql(table, store::Engine::Server);
     QVERIFY2(server->exec(tables, &error, database), qPrintable(error));
 
-    const std::optional<core::ServerUri> uri = core::parseServerUri(server->uri(database), &error);
+    const core::Expected<core::ServerUri> uri = core::parseServerUri(server->uri(database));
     QVERIFY(uri);
     const QString name = QStringLiteral("audit-upgrade");
     QVERIFY2(store::openServer(name, *uri, &error), qPrintable(error));
@@ -291,7 +291,7 @@ void ServerAuditTest::upgradeNeedsTheFourTables() {
     QString error;
     const QString database = server->createDatabase(&error);
     QVERIFY2(!database.isEmpty(), qPrintable(error));
-    const std::optional<core::ServerUri> uri = core::parseServerUri(server->uri(database), &error);
+    const core::Expected<core::ServerUri> uri = core::parseServerUri(server->uri(database));
     QVERIFY(uri);
     const QString name = QStringLiteral("audit-upgrade-empty");
     QVERIFY2(store::openServer(name, *uri, &error), qPrintable(error));

@@ -32,9 +32,13 @@ store::ServerRoles testRoles(const QString& database) {
 }
 
 bool makeSeatTables(const QString& uri, const QString& adminPassword, QString* error) {
-    const std::optional<core::ServerUri> server = core::parseServerUri(uri, error);
+    const core::Expected<core::ServerUri> server = core::parseServerUri(uri);
+    if (!server) {
+        *error = server.error();
+        return false;
+    }
     const QString name = QStringLiteral("seat-tables");
-    const bool made = server && store::openServer(name, *server, error) &&
+    const bool made = store::openServer(name, *server, error) &&
                       store::createServerTables(QSqlDatabase::database(name, false), adminPassword,
                                                 error, testRoles(server->databaseName));
     QSqlDatabase::database(name, false).close();
@@ -43,10 +47,9 @@ bool makeSeatTables(const QString& uri, const QString& adminPassword, QString* e
 }
 
 store::ServerStore* useSeatServer(const QString& uri, const QString& folder) {
-    QString error;
-    const std::optional<core::ServerUri> server = core::parseServerUri(uri, &error);
+    const core::Expected<core::ServerUri> server = core::parseServerUri(uri);
     if (!server) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+        std::fprintf(stderr, "%s\n", qPrintable(server.error()));
         return nullptr;
     }
     store::chooseServer(std::make_unique<store::ServerStore>(

@@ -78,8 +78,12 @@ QStringList dropStatements(const store::ServerRoles& roles) {
 // case before dropped or changed; the admin password in tblAdm.
 bool makeTables(const QString& uri, const QString& adminPassword, QString* error) {
     const QString name = QStringLiteral("quiltest-tables");
-    const std::optional<core::ServerUri> server = core::parseServerUri(uri, error);
-    if (!server || !store::openServer(name, *server, error))
+    const core::Expected<core::ServerUri> server = core::parseServerUri(uri);
+    if (!server) {
+        *error = server.error();
+        return false;
+    }
+    if (!store::openServer(name, *server, error))
         return false;
     const store::ServerRoles roles = testRoles(server->databaseName);
     bool made = true;
@@ -183,9 +187,11 @@ bool useServer(const QString& folder, const QString& adminPassword, QString* err
         return false;
     if (!makeTables(uri, adminPassword, error))
         return false;
-    const std::optional<core::ServerUri> server = core::parseServerUri(uri, error);
-    if (!server)
+    const core::Expected<core::ServerUri> server = core::parseServerUri(uri);
+    if (!server) {
+        *error = server.error();
         return false;
+    }
     auto chosen = std::make_unique<store::ServerStore>(
         *server, QDir(folder).filePath(QStringLiteral("outbox.sqlite")));
     // A busy machine answers late now and then; the tests of the bound set their own.

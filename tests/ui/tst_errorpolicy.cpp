@@ -66,33 +66,33 @@ void ErrorPolicyTest::eachOutcomeIsToldAsTheTreatmentSays_data() {
     const QString retry = QStringLiteral("The result could not be stored.");
     const QString kept = QStringLiteral("The result is kept on this seat");
     // A step that reads or opens a table.
-    QTest::newRow("passed over, done") << T::PassOver << H::InFile << Told::Nothing
-                                       << QStringList{} << QList<int>{};
-    QTest::newRow("passed over, refused") << T::PassOver << H::Refused << Told::Nothing
-                                          << QStringList{} << QList<int>{};
+    QTest::newRow("passed over, done")
+        << T::PassOver << H::InFile << Told::Nothing << QStringList{} << QList<int>{};
+    QTest::newRow("passed over, refused")
+        << T::PassOver << H::Refused << Told::Nothing << QStringList{} << QList<int>{};
     QTest::newRow("passed over, unreachable")
         << T::PassOver << H::Unreachable << Told::ServerUnreachable << QStringList{unreachable}
         << QList<int>{};
-    QTest::newRow("not caught, done") << T::NotCaught << H::InFile << Told::Nothing
-                                      << QStringList{} << QList<int>{};
-    QTest::newRow("not caught, refused") << T::NotCaught << H::Refused << Told::Ending
-                                         << QStringList{ending} << QList<int>{1};
+    QTest::newRow("not caught, done")
+        << T::NotCaught << H::InFile << Told::Nothing << QStringList{} << QList<int>{};
+    QTest::newRow("not caught, refused")
+        << T::NotCaught << H::Refused << Told::Ending << QStringList{ending} << QList<int>{1};
     QTest::newRow("not caught, unreachable")
         << T::NotCaught << H::Unreachable << Told::ServerUnreachable << QStringList{unreachable}
         << QList<int>{};
     // A finished row: the user answers Retry? with Cancel and chooses no file.
-    QTest::newRow("row, in the file") << T::Rescue << H::InFile << Told::Nothing << QStringList{}
-                                      << QList<int>{};
-    QTest::newRow("row, on the server") << T::Rescue << H::OnServer << Told::Nothing
-                                        << QStringList{} << QList<int>{};
-    QTest::newRow("row, kept on the seat") << T::Rescue << H::OnSeat << Told::KeptOnSeat
-                                           << QStringList{kept} << QList<int>{};
+    QTest::newRow("row, in the file")
+        << T::Rescue << H::InFile << Told::Nothing << QStringList{} << QList<int>{};
+    QTest::newRow("row, on the server")
+        << T::Rescue << H::OnServer << Told::Nothing << QStringList{} << QList<int>{};
+    QTest::newRow("row, kept on the seat")
+        << T::Rescue << H::OnSeat << Told::KeptOnSeat << QStringList{kept} << QList<int>{};
     QTest::newRow("row, refused") << T::Rescue << H::Refused << Told::Rescue
                                   << QStringList{retry, ending} << QList<int>{1};
     QTest::newRow("row, unreachable") << T::Rescue << H::Unreachable << Told::Rescue
                                       << QStringList{retry, ending} << QList<int>{1};
-    QTest::newRow("last row, kept on the seat") << T::RescueAtExit << H::OnSeat << Told::Nothing
-                                                << QStringList{} << QList<int>{};
+    QTest::newRow("last row, kept on the seat")
+        << T::RescueAtExit << H::OnSeat << Told::Nothing << QStringList{} << QList<int>{};
     QTest::newRow("last row, refused") << T::RescueAtExit << H::Refused << Told::Rescue
                                        << QStringList{retry, ending} << QList<int>{1};
 }
@@ -141,7 +141,8 @@ void ErrorPolicyTest::eachOutcomeIsToldAsTheTreatmentSays() {
         return;
     QCOMPARE(seams.boxes.size(), boxes.size());
     for (qsizetype i = 0; i < boxes.size(); ++i)
-        QVERIFY2(seams.boxes.at(i).text.startsWith(boxes.at(i)), qPrintable(seams.boxes.at(i).text));
+        QVERIFY2(seams.boxes.at(i).text.startsWith(boxes.at(i)),
+                 qPrintable(seams.boxes.at(i).text));
 }
 
 QTEST_MAIN(ErrorPolicyTest)

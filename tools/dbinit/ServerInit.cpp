@@ -88,10 +88,9 @@ bool create(const core::ServerUri& server, const QString& adminPassword, bool pa
 } // namespace
 
 std::optional<core::ServerUri> serverFromArgument(const QString& text, QString* error) {
-    QString reason;
-    std::optional<core::ServerUri> server = core::parseServerUri(text, &reason);
+    const core::Expected<core::ServerUri> server = core::parseServerUri(text);
     if (!server) {
-        *error = QStringLiteral("--server: ") + reason;
+        *error = QStringLiteral("--server: ") + server.error();
         return std::nullopt;
     }
     if (!server->password.isEmpty() ||
@@ -102,7 +101,7 @@ std::optional<core::ServerUri> serverFromArgument(const QString& text, QString* 
                                 "finds it");
         return std::nullopt;
     }
-    return server;
+    return *server;
 }
 
 bool createOnServer(const core::ServerUri& server, const QString& adminPassword,
