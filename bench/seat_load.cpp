@@ -50,8 +50,7 @@ int main(int argc, char* argv[]) {
             return 2;
         }
         const double kept = double(storing.nsecsElapsed()) / 1e6;
-        QString error;
-        std::printf("backlog %d\n", server->outbox().waiting(&error));
+        std::printf("backlog %d\n", server->outbox().waiting().value_or(-1));
         const bool delivered = !results.awaitDelivery(*written, kDeliveryWait).keptOnSeat();
         std::printf("row %d kept %.3f delivered %.3f\n", k, kept,
                     delivered ? double(storing.nsecsElapsed()) / 1e6 : -1.0);

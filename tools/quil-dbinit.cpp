@@ -202,13 +202,12 @@ int upgradeIn(const QString& folder) {
         return failure(QStringLiteral("%1: %2").arg(path, tooLong));
     if (!QFileInfo::exists(path))
         return failure(QStringLiteral("there is no %1 to upgrade").arg(path));
-    QStringList done;
-    QString error;
-    if (!store::upgradeFile(path, &done, &error))
-        return failure(QStringLiteral("%1 was left as it was:\n%2").arg(path, error));
-    if (done.isEmpty())
+    const store::Expected<QStringList> done = store::upgradeFile(path);
+    if (!done)
+        return failure(QStringLiteral("%1 was left as it was:\n%2").arg(path, done.error().text));
+    if (done->isEmpty())
         print(stdout, QStringLiteral("%1 lacks nothing; it is left as it is").arg(path));
-    for (const QString& step : std::as_const(done))
+    for (const QString& step : *done)
         print(stdout, QStringLiteral("%1: %2").arg(path, step));
     return 0;
 }

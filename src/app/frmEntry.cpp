@@ -90,10 +90,9 @@ void frmEntry::Form_Load() {
     const QString folder = platform::dataFolder();
     // A file that would lose a finished result is refused now, before any window shows.
     const core::Connection connection = core::connectionStringA(folder);
-    QString fault;
-    const bool usable = store::checkChosenStoreAtStartup(connection.databaseFile, &fault);
-    if (!ui::notCaught(usable, connection.databaseFile,
-                       usable ? fault : withCreation(fault, connection.databaseFile)))
+    const store::Expected<void> usable = store::checkChosenStoreAtStartup(connection.databaseFile);
+    if (!usable && !ui::notCaught(false, connection.databaseFile,
+                                  withCreation(usable.error().text, connection.databaseFile)))
         return;
     adosearch->setConnectionString(connection);
     adosearch->setRecordSource(QStringLiteral("Select * from tblRem"));

@@ -30,9 +30,8 @@ public:
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         if (!db.isOpen())
             return refused(QStringLiteral("the data control has not been refreshed"));
-        QString error;
-        if (!fileGuard::beforeWrite(db, filePath, &error))
-            return refused(error);
+        if (const Expected<void> known = fileGuard::beforeWrite(db, filePath); !known)
+            return known;
         const Expected<void> done = job(db);
         if (done)
             fileGuard::afterWrite(db, filePath);

@@ -142,12 +142,17 @@ Expected<void> DataControl::refreshFile(const QString& table) {
     const QString path = databaseFile();
     if (path.isEmpty())
         return fail(QStringLiteral("the connection string names no data source"));
-    if (!openConnection(path) || !sqlite::checkWritable(path, &lastError) || !probeTable(table))
-        return fail(lastError);
+    if (const Expected<void> opened = openConnection(path); !opened)
+        return fail(opened.error());
+    if (const Expected<void> writable = sqlite::checkWritable(path); !writable)
+        return fail(writable.error());
+    if (const Expected<void> probed = probeTable(table); !probed)
+        return fail(probed.error());
     refreshedPath = path;
     refreshedTable = table;
-    if (gridModel && !selectGrid())
-        return fail(lastError);
+    if (gridModel)
+        if (const Expected<void> selected = selectGrid(); !selected)
+            return fail(selected.error());
     *recordset = RecordSet(fileAccess(connectionName, path), table);
     if (const Expected<void> moved = recordset->MoveFirst(); !moved)
         return fail(moved.error());
@@ -221,50 +226,46 @@ void DataControl::closeConnections() {
 
 // An open connection keeps a removed or replaced file alive unseen, and opening the path afresh
 // would quietly go on with another file. So a changed file is an error.
-bool DataControl::openConnection(const QString& path) {
+Expected<void> DataControl::openConnection(const QString& path) {
     if (openedPath == path && QSqlDatabase::database(connectionName, false).isOpen()) {
         // The same checks as before a write: a copy over the file keeps its inode.
-        if (fileIdentity(path) == openedId &&
-            fileGuard::beforeWrite(QSqlDatabase::database(connectionName, false), path, &lastError))
-            return true;
-        if (lastError.isEmpty())
-            lastError = fileGuard::replacedError();
-        return false;
+        if (fileIdentity(path) != openedId)
+            return refused(fileGuard::replacedError());
+        return fileGuard::beforeWrite(QSqlDatabase::database(connectionName, false), path);
     }
     closeConnections(); // the grid follows the control to the new file
-    if (!sqlite::openExisting(connectionName, path, &lastError))
-        return false;
+    if (const Expected<void> opened = sqlite::openExisting(connectionName, path); !opened)
+        return opened;
     openedPath = path;
     openedId = fileIdentity(path);
-    return true;
+    return {};
 }
 
 // Proves that the file is a database holding the table, in the engine's words when not.
-bool DataControl::probeTable(const QString& table) {
+Expected<void> DataControl::probeTable(const QString& table) {
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
     if (query.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(sqlite::quoted(table))))
-        return true;
-    lastError = sqlite::errorText(query.lastError());
-    return false;
+        return {};
+    return refused(sqlite::errorText(query.lastError()));
 }
 
 // The grid reads through a connection of its own, so that its writes and the record set's
 // never share a transaction.
-bool DataControl::selectGrid() {
+Expected<void> DataControl::selectGrid() {
     QSqlDatabase db = QSqlDatabase::database(gridConnectionName(), false);
     if (gridPath != refreshedPath || !db.isOpen()) {
         gridPath.clear();
-        if (!sqlite::openExisting(gridConnectionName(), refreshedPath, &lastError))
-            return false;
+        if (const Expected<void> opened = sqlite::openExisting(gridConnectionName(), refreshedPath);
+            !opened)
+            return opened;
         gridPath = refreshedPath;
     }
     gridModel->setAccess(fileAccess(gridConnectionName(), refreshedPath));
     if (gridModel->tableName() != refreshedTable)
         gridModel->setTable(refreshedTable);
     if (gridModel->select())
-        return true;
-    lastError = gridModel->lastError().text();
-    return false;
+        return {};
+    return refused(gridModel->lastError().text());
 }
 
 // On a server the grid's statements go through the server's thread, as the record set's do.

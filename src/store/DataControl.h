@@ -72,10 +72,10 @@ private:
     ServerStore* server() const;
     Expected<void> refreshFile(const QString& table);
     Expected<void> refreshServer(const QString& table);
-    bool openConnection(const QString& path);
+    Expected<void> openConnection(const QString& path);
     void closeConnections();
-    bool probeTable(const QString& table);
-    bool selectGrid();
+    Expected<void> probeTable(const QString& table);
+    Expected<void> selectGrid();
     Expected<void> selectServerGrid();
     QString gridConnectionName() const;
     std::shared_ptr<Access> serverAccess() const;

@@ -164,16 +164,15 @@ Written RecordSet::sendThroughOutbox() {
     ServerStore* server = chosenServer();
     if (!server)
         return fail(QStringLiteral("no training room's server is chosen"));
-    QString id;
-    QString error;
-    if (!server->outbox().put(table, pendingNames, pendingValues, &id, &error))
-        return fail(error);
+    const Expected<QString> id = server->outbox().put(table, pendingNames, pendingValues);
+    if (!id)
+        return fail(id.error());
     adding = false;
     clearPending();
     // The row waits on the seat; the server gives it its key when it arrives.
     eof = true;
     current = QSqlRecord();
-    return Stored{Stored::Where::OnSeat, id, {}};
+    return Stored{Stored::Where::OnSeat, *id, {}};
 }
 
 Written RecordSet::updatePending() {

@@ -117,10 +117,9 @@ void ServerStore::sendSoon() {
     attempt->ticket = sender->post(
         [report = attempt->report, outboxPath, serverKey, connectionName,
          tellSent](QSqlDatabase& server) -> Expected<void> {
-            QString error;
-            if (!openOutbox(connectionName, outboxPath, &error)) {
-                report->error = error;
-                return refused(error);
+            if (const Expected<void> opened = openOutbox(connectionName, outboxPath); !opened) {
+                report->error = opened.error().text;
+                return opened;
             }
             QSqlDatabase outbox = QSqlDatabase::database(connectionName, false);
             *report = Sending{};

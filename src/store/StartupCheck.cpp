@@ -193,10 +193,9 @@ bool rollBackOwnJournal(const QString& path, QString* error) {
 QStringList startupFaults(const QString& path) {
     if (const QString tooLong = pathTooLong(path); !tooLong.isEmpty())
         return {tooLong};
-    QString error;
-    std::optional<FileHeader> header = readFileHeader(path, &error);
+    const Expected<FileHeader> header = readFileHeader(path);
     if (!header)
-        return {error};
+        return {header.error().text};
     QStringList faults = fileFaults(path, *header);
     if (!faults.isEmpty())
         return faults;
@@ -213,6 +212,7 @@ QStringList startupFaults(const QString& path) {
         return faults;
     if (!writerActive(db) && ownJournalBeside(path, *header)) {
         check.reset();
+        QString error;
         if (!rollBackOwnJournal(path, &error))
             return {error};
         check = std::make_unique<Connection>(path, options);
@@ -220,17 +220,15 @@ QStringList startupFaults(const QString& path) {
     return contentFaults(*check);
 }
 
-bool adoptOlderFile(const QString& path, QString* error) {
-    const std::optional<FileHeader> header = readFileHeader(path, error);
+Expected<void> adoptOlderFile(const QString& path) {
+    const Expected<FileHeader> header = readFileHeader(path);
     if (!header)
-        return false;
+        return core::Unexpected(header.error());
     if (header->applicationId == kApplicationId && !header->writeAheadLog)
-        return true;
+        return {};
     Connection writer(path, QStringLiteral("mode=rw"));
-    if (!writer.openError.isEmpty()) {
-        *error = writer.openError;
-        return false;
-    }
+    if (!writer.openError.isEmpty())
+        return refused(writer.openError);
     qint32 id = 0;
     while (id == 0)
         id = qint32(QRandomGenerator::system()->generate() & 0x7fffffffu);
@@ -239,23 +237,24 @@ bool adoptOlderFile(const QString& path, QString* error) {
         steps << QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId)
               << QStringLiteral("PRAGMA user_version=%1").arg(id);
     for (const QString& step : std::as_const(steps)) {
-        if (!writer.rows(step, {}, error))
-            return false;
+        QString error;
+        if (!writer.rows(step, {}, &error))
+            return refused(error);
     }
-    return true;
+    return {};
 }
 
-bool checkAtStartup(const QString& path, QString* error) {
+Expected<void> checkAtStartup(const QString& path) {
     const QStringList faults = startupFaults(path);
-    if (!faults.isEmpty()) {
-        *error = faults.join(QLatin1Char('\n'));
-        return false;
-    }
-    return adoptOlderFile(path, error);
+    if (!faults.isEmpty())
+        return refused(faults.join(QLatin1Char('\n')));
+    return adoptOlderFile(path);
 }
 
-bool checkChosenStoreAtStartup(const QString& path, QString* error) {
-    return chosenServer() || checkAtStartup(path, error);
+Expected<void> checkChosenStoreAtStartup(const QString& path) {
+    if (chosenServer())
+        return {};
+    return checkAtStartup(path);
 }
 
 } // namespace store

@@ -107,26 +107,26 @@ bool addMissing(const QString& path, QStringList* done, QString* error) {
 
 } // namespace
 
-bool upgradeFile(const QString& path, QStringList* done, QString* error) {
-    done->clear();
+Expected<QStringList> upgradeFile(const QString& path) {
     const QStringList faults = startupFaults(path);
-    if (!faults.isEmpty()) {
-        *error = faults.join(QLatin1Char('\n'));
-        return false;
-    }
-    const std::optional<FileHeader> before = readFileHeader(path, error);
-    if (!before || !adoptOlderFile(path, error))
-        return false;
+    if (!faults.isEmpty())
+        return refused(faults.join(QLatin1Char('\n')));
+    const Expected<FileHeader> before = readFileHeader(path);
+    if (!before)
+        return core::Unexpected(before.error());
+    if (const Expected<void> adopted = adoptOlderFile(path); !adopted)
+        return core::Unexpected(adopted.error());
+    QStringList done;
     if (before->applicationId == 0)
-        *done << QStringLiteral("gave the file its ids");
+        done << QStringLiteral("gave the file its ids");
     if (before->writeAheadLog)
-        *done << QStringLiteral("switched the file from the write-ahead log to the rollback "
-                                "journal");
+        done << QStringLiteral("switched the file from the write-ahead log to the rollback "
+                               "journal");
     QStringList added;
-    if (!addMissing(path, &added, error))
-        return false;
-    *done << added;
-    return true;
+    QString error;
+    if (!addMissing(path, &added, &error))
+        return refused(error);
+    return done << added;
 }
 
 } // namespace store

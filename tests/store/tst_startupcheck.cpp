@@ -188,9 +188,9 @@ void StartupCheckTest::refusesAndLeavesTheFileAsItWas() {
     const QStringList faults = store::startupFaults(path);
     QVERIFY2(faults.join(QLatin1Char('\n')).contains(fault), qPrintable(faults.join('\n')));
     QCOMPARE(faults.size(), 1);
-    QString error;
-    QVERIFY(!store::checkAtStartup(path, &error));
-    QCOMPARE(error, faults.join(QLatin1Char('\n')));
+    const store::Expected<void> checked = store::checkAtStartup(path);
+    QVERIFY(!checked);
+    QCOMPARE(checked.error().text, faults.join(QLatin1Char('\n')));
 
     QCOMPARE(storetest::bytesOf(path), before);
     QCOMPARE(folderEntries(seams.folder()), entries);
@@ -216,7 +216,8 @@ void StartupCheckTest::goodFileHasNoFault() {
     const QByteArray before = storetest::bytesOf(seams.databasePath());
     QCOMPARE(store::startupFaults(seams.databasePath()), QStringList());
     QString error;
-    QVERIFY2(store::checkAtStartup(seams.databasePath(), &error), qPrintable(error));
+    const store::Expected<void> checked = store::checkAtStartup(seams.databasePath());
+    QVERIFY2(checked, qPrintable(checked.error_or(store::Failure{}).text));
     QCOMPARE(storetest::bytesOf(seams.databasePath()), before);
     QCOMPARE(folderEntries(seams.folder()), QStringList{core::kDatabaseFileName});
 }
@@ -237,7 +238,8 @@ void StartupCheckTest::journalTheEnginePassesOverIsNoFault() {
     const QByteArray before = storetest::bytesOf(path);
     QCOMPARE(store::startupFaults(path), QStringList());
     QString error;
-    QVERIFY2(store::checkAtStartup(path, &error), qPrintable(error));
+    const store::Expected<void> checked = store::checkAtStartup(path);
+    QVERIFY2(checked, qPrintable(checked.error_or(store::Failure{}).text));
     QCOMPARE(storetest::bytesOf(path), before);
 }
 
@@ -261,7 +263,8 @@ void StartupCheckTest::folderTooLongForTheEngineIsSaid() {
         QVERIFY2(store::createDatabase(path, QStringLiteral("admin123"), &error),
                  qPrintable(error));
         QCOMPARE(store::startupFaults(path), QStringList());
-        QVERIFY2(store::checkAtStartup(path, &error), qPrintable(error));
+        const store::Expected<void> checked = store::checkAtStartup(path);
+        QVERIFY2(checked, qPrintable(checked.error_or(store::Failure{}).text));
         return;
     }
     QVERIFY(!store::createDatabase(path, QStringLiteral("admin123"), &error));
@@ -311,10 +314,11 @@ void StartupCheckTest::olderFileIsAdopted() {
     }
     QCOMPARE(folderEntries(seams.folder()), QStringList{core::kDatabaseFileName});
     QString error;
-    QVERIFY2(store::checkAtStartup(path, &error), qPrintable(error));
+    const store::Expected<void> checked = store::checkAtStartup(path);
+    QVERIFY2(checked, qPrintable(checked.error_or(store::Failure{}).text));
 
     QCOMPARE(folderEntries(seams.folder()), QStringList{core::kDatabaseFileName});
-    const std::optional<store::FileHeader> header = store::readFileHeader(path, &error);
+    const store::Expected<store::FileHeader> header = store::readFileHeader(path);
     QVERIFY(header);
     QCOMPARE(header->applicationId, store::kApplicationId);
     QVERIFY(header->fileId != 0);
