@@ -213,27 +213,27 @@ int upgradeIn(const QString& folder) {
 }
 
 int upgradeOnServer(const QCommandLineParser& parser, const Options& options) {
-    QString error;
-    const std::optional<core::ServerUri> server =
-        dbinit::serverFromArgument(parser.value(options.server), &error);
-    QStringList done;
-    if (!server || !dbinit::upgradeOnServer(*server, &done, &error))
-        return failure(error);
+    const core::Expected<core::ServerUri> server =
+        dbinit::serverFromArgument(parser.value(options.server));
+    if (!server)
+        return failure(server.error());
+    const core::Expected<QStringList> done = dbinit::upgradeOnServer(*server);
+    if (!done)
+        return failure(done.error());
     const QString shown = core::displayText(*server);
-    if (done.isEmpty())
+    if (done->isEmpty())
         print(stdout, QStringLiteral("%1 lacks nothing; it is left as it is").arg(shown));
-    for (const QString& step : std::as_const(done))
+    for (const QString& step : *done)
         print(stdout, QStringLiteral("%1: %2").arg(shown, step));
     return 0;
 }
 
 // The URI and the roles' names are checked before the admin password is asked for.
 int createOnServer(const QCommandLineParser& parser, const Options& options) {
-    QString error;
-    const std::optional<core::ServerUri> server =
-        dbinit::serverFromArgument(parser.value(options.server), &error);
+    const core::Expected<core::ServerUri> server =
+        dbinit::serverFromArgument(parser.value(options.server));
     if (!server)
-        return failure(error);
+        return failure(server.error());
     store::ServerRoles roles;
     if (parser.isSet(options.seatRole))
         roles.seat = parser.value(options.seatRole);
@@ -241,14 +241,15 @@ int createOnServer(const QCommandLineParser& parser, const Options& options) {
         roles.examiner = parser.value(options.examinerRole);
     if (const QString problem = store::roleNamesProblem(roles); !problem.isEmpty())
         return failure(problem);
+    QString error;
     const std::optional<AdminPassword> password = adminPassword(parser, options, &error);
     if (!password)
         return failure(error);
-    QString script;
-    if (!dbinit::createOnServer(*server, password->text, password->generated, roles, &script,
-                                &error))
-        return failure(error);
-    const QByteArray bytes = script.toLocal8Bit();
+    const core::Expected<QString> script =
+        dbinit::createOnServer(*server, password->text, password->generated, roles);
+    if (!script)
+        return failure(script.error());
+    const QByteArray bytes = script->toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     return 0;
 }

@@ -38,9 +38,15 @@ bool makeSeatTables(const QString& uri, const QString& adminPassword, QString* e
         return false;
     }
     const QString name = QStringLiteral("seat-tables");
-    const bool made = store::openServer(name, *server, error) &&
-                      store::createServerTables(QSqlDatabase::database(name, false), adminPassword,
-                                                error, testRoles(server->databaseName));
+    bool made = store::openServer(name, *server, error);
+    if (made) {
+        const store::Expected<store::ServerMade> tables = store::createServerTables(
+            QSqlDatabase::database(name, false), adminPassword, testRoles(server->databaseName));
+        if (!tables) {
+            *error = tables.error().text;
+            made = false;
+        }
+    }
     QSqlDatabase::database(name, false).close();
     QSqlDatabase::removeDatabase(name);
     return made;

@@ -96,7 +96,14 @@ bool makeTables(const QString& uri, const QString& adminPassword, QString* error
                 made = false;
             }
         }
-        made = made && store::createServerTables(db, adminPassword, error, roles);
+        if (made) {
+            const store::Expected<store::ServerMade> tables =
+                store::createServerTables(db, adminPassword, roles);
+            if (!tables) {
+                *error = tables.error().text;
+                made = false;
+            }
+        }
         // The tests add rows of other seats as the file's tests do, without a row id.
         for (const char* table : {"tblRem", "tblSystem"}) {
             if (made && !query.exec(QStringLiteral("ALTER TABLE \"%1\" ALTER COLUMN \"RowId\" "
