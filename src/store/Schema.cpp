@@ -22,12 +22,6 @@ namespace {
 const QStringList kSideFileSuffixes = {QStringLiteral("-wal"), QStringLiteral("-journal"),
                                        QStringLiteral("-shm")};
 
-bool fail(QString* error, const QString& text) {
-    if (error)
-        *error = text;
-    return false;
-}
-
 // Reserves a fresh, empty file beside target: created exclusively, so no other file is ever
 // touched, and with the access asked for from its first moment (the password goes into it).
 // Its name is no longer than the target's: a folder whose path the engine takes for the file
@@ -212,36 +206,34 @@ QString createTableSql(const TableSchema& table, Engine engine) {
              columns.join(QStringLiteral(", ")));
 }
 
-bool createDatabase(const QString& filePath, const QString& adminPassword, QString* error,
-                    const FileAccess& access) {
+Expected<void> createDatabase(const QString& filePath, const QString& adminPassword,
+                              const FileAccess& access) {
     const QFileInfo target(filePath);
     if (filePath.isEmpty())
-        return fail(error, QStringLiteral("no file name given"));
+        return refused(QStringLiteral("no file name given"));
     if (const QString tooLong = pathTooLong(filePath); !tooLong.isEmpty())
-        return fail(error,
-                    QStringLiteral("cannot create %1: %2").arg(target.absoluteFilePath(), tooLong));
+        return refused(
+            QStringLiteral("cannot create %1: %2").arg(target.absoluteFilePath(), tooLong));
     if (target.exists() || target.isSymLink())
-        return fail(error, QStringLiteral("%1 already exists; it is left as it is")
-                               .arg(target.absoluteFilePath()));
+        return refused(QStringLiteral("%1 already exists; it is left as it is")
+                           .arg(target.absoluteFilePath()));
     // A log or journal left behind by an earlier file of that name would be read as part of
     // the new one.
     for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")}) {
         if (QFileInfo::exists(filePath + suffix) || QFileInfo(filePath + suffix).isSymLink())
-            return fail(error, QStringLiteral("%1 lies beside the new file; remove it first")
-                                   .arg(QFileInfo(filePath + suffix).absoluteFilePath()));
+            return refused(QStringLiteral("%1 lies beside the new file; remove it first")
+                               .arg(QFileInfo(filePath + suffix).absoluteFilePath()));
     }
     if (!target.absoluteDir().exists())
-        return fail(error,
-                    QStringLiteral("the folder %1 does not exist").arg(target.absolutePath()));
+        return refused(QStringLiteral("the folder %1 does not exist").arg(target.absolutePath()));
 
     QString text;
     const QString buildPath = reserveBuildFile(target.absoluteFilePath(), access, &text);
     if (buildPath.isEmpty())
-        return fail(error, text);
+        return refused(text);
     if (!buildDatabase(buildPath, adminPassword, &text)) {
         removeWithSideFiles(buildPath);
-        return fail(error,
-                    QStringLiteral("cannot create %1: %2").arg(target.absoluteFilePath(), text));
+        return refused(QStringLiteral("cannot create %1: %2").arg(target.absoluteFilePath(), text));
     }
     // Only a complete file ever carries the final name; rename never replaces a file that
     // appeared meanwhile.
@@ -249,10 +241,10 @@ bool createDatabase(const QString& filePath, const QString& adminPassword, QStri
     if (!built.rename(target.absoluteFilePath())) {
         const QString reason = built.errorString();
         removeWithSideFiles(buildPath);
-        return fail(error,
-                    QStringLiteral("cannot create %1: %2").arg(target.absoluteFilePath(), reason));
+        return refused(
+            QStringLiteral("cannot create %1: %2").arg(target.absoluteFilePath(), reason));
     }
-    return true;
+    return {};
 }
 
 } // namespace store

@@ -42,8 +42,10 @@ quint32 pagesOf(const QString& path) {
 QString otherFile(const quiltest::Seams& seams, int rows) {
     const QString path = QDir(seams.folder()).filePath(QStringLiteral("other.mdb"));
     QString error;
-    if (!store::createDatabase(path, QStringLiteral("other-password"), &error))
-        qFatal("%s", qPrintable(error));
+    const store::Expected<void> created =
+        store::createDatabase(path, QStringLiteral("other-password"));
+    if (!created)
+        qFatal("%s", qPrintable(created.error().text));
     RawDatabase raw(path);
     for (int i = 0; i < rows; ++i)
         raw.exec(QStringLiteral("INSERT INTO tblRem (Name) VALUES (?)"),

@@ -130,9 +130,9 @@ void GroupVfsTest::init() {
     root = std::make_unique<QTemporaryDir>();
     QVERIFY(root->isValid());
     QVERIFY(QDir().mkpath(data()) && QDir().mkpath(home()));
-    QString error;
-    QVERIFY2(store::createDatabase(database(), QStringLiteral("admin-password"), &error),
-             qPrintable(error));
+    const store::Expected<void> created =
+        store::createDatabase(database(), QStringLiteral("admin-password"));
+    QVERIFY2(created, qPrintable(created.error_or(store::Failure{}).text));
     platform::grantDataFolder(data(), kDatabase);
     takeCalls();
 }
@@ -260,8 +260,9 @@ void GroupVfsTest::raisesForNothingElse() {
     if (where == QLatin1String("moved")) {
         const QString made = QDir(home()).filePath(kDatabase);
         QString error;
-        QVERIFY2(store::createDatabase(made, QStringLiteral("admin-password"), &error),
-                 qPrintable(error));
+        const store::Expected<void> created =
+            store::createDatabase(made, QStringLiteral("admin-password"));
+        QVERIFY2(created, qPrintable(created.error_or(store::Failure{}).text));
         QVERIFY(QDir().rename(data(), data() + QStringLiteral("-moved")));
         QVERIFY(QDir().mkpath(data()));
         QVERIFY(QFile::rename(made, database()));
