@@ -45,7 +45,7 @@ struct ServerThread::State {
 
     void loop();
     Expected<void> runHere(const Ticket& ticket);
-    bool connect(QString* error);
+    Expected<void> connect();
     void disconnect();
 };
 
@@ -156,9 +156,8 @@ void ServerThread::State::loop() {
 
 Expected<void> ServerThread::State::runHere(const Ticket& ticket) {
     for (int attempt = 0;; ++attempt) {
-        QString error;
-        if (!connect(&error))
-            return unreachable(error);
+        if (const Expected<void> connected = connect(); !connected)
+            return connected;
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         const Expected<void> outcome = ticket.job(db);
         if (outcome || !outcome.error().unreachable())
@@ -170,11 +169,15 @@ Expected<void> ServerThread::State::runHere(const Ticket& ticket) {
     }
 }
 
-bool ServerThread::State::connect(QString* error) {
+Expected<void> ServerThread::State::connect() {
     if (QSqlDatabase::contains(connectionName) &&
         QSqlDatabase::database(connectionName, false).isOpen())
-        return true;
-    return openServer(connectionName, uri, error);
+        return {};
+    // A connection that cannot be made leaves the server unasked.
+    QString error;
+    if (!openServer(connectionName, uri, &error))
+        return unreachable(error);
+    return {};
 }
 
 void ServerThread::State::disconnect() {

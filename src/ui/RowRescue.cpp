@@ -36,13 +36,12 @@ QString suggestedPath(const FinishedRow& row) {
 
 // Replaces the file whole or leaves it as it was: a half-written copy would look complete.
 // Never the database, nor a file the engine would read with it.
-bool writeCopy(const QString& path, const QString& databaseFile, const QString& text,
-               QString* error) {
+core::Expected<void> writeCopy(const QString& path, const QString& databaseFile,
+                               const QString& text) {
     platform::ChosenFile file(path, databaseFile);
     if (file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit())
-        return true;
-    *error = file.errorString();
-    return false;
+        return {};
+    return core::Unexpected(file.errorString());
 }
 
 // The path the row was saved to, or an empty string when the user chose no file.
@@ -55,14 +54,14 @@ QString saveToChosenFile(const FinishedRow& row, const store::DataControl& contr
         const QString path = ui::chooseSaveFile(title, suggested);
         if (path.isEmpty())
             return {};
-        QString error;
-        if (writeCopy(path, control.databaseFile(), text, &error))
+        const core::Expected<void> written = writeCopy(path, control.databaseFile(), text);
+        if (written)
             return path;
         ui::messageBox(
             ui::Icon::Exclamation,
             QStringLiteral("The %1 could not be saved.\n\nFile: %2\nReason: %3\n\nChoose "
                            "another file, or cancel to go on without one.")
-                .arg(row.name, path, error),
+                .arg(row.name, path, written.error()),
             kTitle);
     }
 }

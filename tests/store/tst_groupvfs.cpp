@@ -122,8 +122,8 @@ void GroupVfsTest::initTestCase() {
     spy.xAccess = spyAccess;
     spy.xDelete = spyDelete;
     QCOMPARE(sqlite3_vfs_register(&spy, 0), SQLITE_OK);
-    QString error;
-    QVERIFY2(store::useGroupVfsOver("spy", &error), qPrintable(error));
+    const store::Expected<void> door = store::useGroupVfsOver("spy");
+    QVERIFY2(door, qPrintable(door.error_or(store::Failure{}).text));
 }
 
 void GroupVfsTest::init() {
