@@ -16,9 +16,8 @@ void ResultTest::numbersBecomeTheirTexts_data() {
     QTest::addColumn<qint64>("milliseconds");
     QTest::addColumn<int>("right");
     QTest::addColumn<QStringList>("texts"); // errors, accuracy, keystrokes, milliseconds, right
-    QTest::newRow("whole and one decimal")
-        << core::Score{91.7, 12, 80} << 21537LL << 76 << QStringList{"12", "91.7", "80", "21537",
-                                                                     "76"};
+    QTest::newRow("whole and one decimal") << core::Score{91.7, 12, 80} << 21537LL << 76
+                                           << QStringList{"12", "91.7", "80", "21537", "76"};
     QTest::newRow("nothing right, at once")
         << core::Score{0, 20, 0} << 0LL << 0 << QStringList{"20", "0", "0", "0", "0"};
     // No exponent and no binary tail: the texts a counter would hold.
@@ -32,9 +31,12 @@ void ResultTest::numbersBecomeTheirTexts() {
     QFETCH(qint64, milliseconds);
     QFETCH(int, right);
     QFETCH(QStringList, texts);
-    const exam::Result result{QStringLiteral("12/10/2026"), QStringLiteral("Zoë Ñúñez"),
-                              QStringLiteral("Numeric"),    QStringLiteral("1:52:44 PM"),
-                              score,                        milliseconds,
+    const exam::Result result{QStringLiteral("12/10/2026"),
+                              QStringLiteral("Zoë Ñúñez"),
+                              QStringLiteral("Numeric"),
+                              QStringLiteral("1:52:44 PM"),
+                              score,
+                              milliseconds,
                               right};
 
     QStringList columns;
