@@ -17,11 +17,11 @@ namespace exam {
 // One scored test as its round made it: the numbers are the scoring's, and become text only
 // where the summary box shows them or the results table stores them.
 struct Result {
-    QString date; // the date captured when the main window loaded
-    QString agent;
-    QString test;
-    QString time; // the clock's caption when the row is stored: set after the summary box
-    core::Score score;
+    QString date = {}; // the date captured when the main window loaded
+    QString agent = {};
+    QString test = {};
+    QString time = {}; // the clock's caption when the row is stored: set after the summary box
+    core::Score score = {};
     qint64 milliseconds = 0; // the time the agent used
     int rightCharacters = 0; // the characters of the fields typed right
 };

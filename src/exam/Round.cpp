@@ -63,18 +63,18 @@ void Round::startTiming() {
 
 Result Round::scored(const core::Score& score, const QList<core::ScoredField>& fields,
                      bool timedOut) {
-    // A Done that waited behind the last tick used no more than the countdown gave.
-    const qint64 measured = platform::clock().monotonicMilliseconds() - startedAt;
     view.correct.setNumber(score.accuracy);
     view.error.setNumber(score.errors);
     view.keystrokes.setNumber(score.keystrokes);
-    return Result{view.loadDate.text(),
-                  view.agent.text(),
-                  view.testName.text(),
-                  QString(),
-                  score,
-                  timedOut ? fullLength : std::clamp<qint64>(measured, 0, fullLength),
-                  core::rightCharacters(fields)};
+    // A Done that waited behind the last tick used no more than the countdown gave.
+    const qint64 measured = platform::clock().monotonicMilliseconds() - startedAt;
+    return Result{.date = view.loadDate.text(),
+                  .agent = view.agent.text(),
+                  .test = view.testName.text(),
+                  .score = score,
+                  .milliseconds =
+                      timedOut ? fullLength : std::clamp<qint64>(measured, 0, fullLength),
+                  .rightCharacters = core::rightCharacters(fields)};
 }
 
 bool Round::summariseAndStore(const QString& firstLine, const Result& result) {

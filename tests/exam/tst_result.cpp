@@ -31,13 +31,13 @@ void ResultTest::numbersBecomeTheirTexts() {
     QFETCH(qint64, milliseconds);
     QFETCH(int, right);
     QFETCH(QStringList, texts);
-    const exam::Result result{QStringLiteral("12/10/2026"),
-                              QStringLiteral("Zoë Ñúñez"),
-                              QStringLiteral("Numeric"),
-                              QStringLiteral("1:52:44 PM"),
-                              score,
-                              milliseconds,
-                              right};
+    const exam::Result result{.date = QStringLiteral("12/10/2026"),
+                              .agent = QStringLiteral("Zoë Ñúñez"),
+                              .test = QStringLiteral("Numeric"),
+                              .time = QStringLiteral("1:52:44 PM"),
+                              .score = score,
+                              .milliseconds = milliseconds,
+                              .rightCharacters = right};
 
     QStringList columns;
     QStringList stored;
