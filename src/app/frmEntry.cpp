@@ -126,6 +126,9 @@ exam::RoundView frmEntry::roundView() {
                            *error,
                            *ks,
                            *Label23,
+                           *Label22,
+                           *Label21,
+                           *Label24,
                            *Test,
                            *Reste,
                            *Timer1,
@@ -134,8 +137,7 @@ exam::RoundView frmEntry::roundView() {
                            [this](int range) { draw(range); },
                            [this](QPushButton* button) { setDefaultButton(button); },
                            [this](exam::Round& shown) { showOnly(shown); },
-                           [this](const exam::Round& running) { stopOtherCountdowns(running); },
-                           [this] { return currentResult(); }};
+                           [this](const exam::Round& running) { stopOtherCountdowns(running); }};
 }
 
 void frmEntry::showOnly(exam::Round& shown) {
@@ -149,19 +151,6 @@ void frmEntry::stopOtherCountdowns(const exam::Round& running) {
     for (exam::Round* other : std::as_const(rounds))
         if (other != &running)
             other->stopCountdown();
-}
-
-exam::Result frmEntry::currentResult() const {
-    // The measures are the round's, which adds them.
-    return exam::Result{Label22->text(),
-                        Label21->text(),
-                        Label23->text(),
-                        Label24->text(),
-                        error->text(),
-                        correct->text(),
-                        ks->text(),
-                        {},
-                        {}};
 }
 
 void frmEntry::Timer3_Timer() {

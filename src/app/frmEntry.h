@@ -30,7 +30,6 @@ namespace exam {
 class NumericRound;
 class Round;
 class WordRound;
-struct Result;
 struct RoundView;
 } // namespace exam
 
@@ -116,9 +115,6 @@ public:
     // The button that Enter in the window presses (the main keyboard's Enter or the keypad's),
     // while it is enabled and visible. Dialogs have this built in; a main window does not.
     void setDefaultButton(QPushButton* button) { defaultButton = button; }
-
-    // What the captions and counters hold now: the summary and the row of a scored test.
-    exam::Result currentResult() const;
 
     // Opens the sign-in window over this window, which is disabled until it closes.
     frmLog* openSignIn();

@@ -5,6 +5,7 @@
 #include "platform/DateText.h"
 #include "platform/ProgramFolder.h"
 #include "records/Buttons.h"
+#include "report/Columns.h"
 #include "store/ReadSource.h"
 #include "store/ResultRows.h"
 #include "ui/Accessible.h"
@@ -85,12 +86,13 @@ void frmReports::createControls() {
     filters->setColumnStretch(1, 1);
     filters->setColumnStretch(3, 1);
 
-    summary = named(new QTableWidget(0, 9, this), "summary");
-    summary->setHorizontalHeaderLabels({QStringLiteral("Agent"), QStringLiteral("Test"),
-                                        QStringLiteral("Results"), QStringLiteral("Best accuracy"),
-                                        QStringLiteral("Average accuracy"),
-                                        QStringLiteral("Best KPH"), QStringLiteral("Average KPH"),
-                                        QStringLiteral("From"), QStringLiteral("To")});
+    const QList<report::SummaryColumn> columns =
+        report::summaryColumns(report::SummaryPlace::Window);
+    summary = named(new QTableWidget(0, int(columns.size()), this), "summary");
+    QStringList titles;
+    for (const report::SummaryColumn& column : columns)
+        titles << column.title;
+    summary->setHorizontalHeaderLabels(titles);
     summary->setEditTriggers(QAbstractItemView::NoEditTriggers);
     summary->setSelectionBehavior(QAbstractItemView::SelectRows);
     summary->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -261,21 +263,13 @@ void frmReports::showResults() {
         showUnreadable({});
         return;
     }
+    const QList<report::SummaryColumn> columns =
+        report::summaryColumns(report::SummaryPlace::Window);
     summary->setRowCount(int(content.summaries.size()));
     for (int r = 0; r < content.summaries.size(); ++r) {
-        const report::TestSummary& s = content.summaries.at(r);
-        const QStringList cells{s.agent,
-                                s.test,
-                                QString::number(s.results),
-                                report::decimalText(s.bestAccuracy),
-                                report::decimalText(s.averageAccuracy),
-                                core::wholeText(s.bestKph),
-                                core::wholeText(s.averageKph),
-                                s.first ? report::dateText(*s.first) : QString(),
-                                s.last ? report::dateText(*s.last) : QString()};
-        for (int c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(cells.at(c));
-            if (c >= 2 && c <= 6)
+        for (int c = 0; c < columns.size(); ++c) {
+            auto* item = new QTableWidgetItem(columns.at(c).cell(content.summaries.at(r)));
+            if (columns.at(c).right)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             summary->setItem(r, c, item);
         }

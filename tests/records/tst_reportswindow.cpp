@@ -187,7 +187,14 @@ void ReportsWindowTest::showsTheSummaryOfTheResultsChosen() {
             cells << grid->item(r, c)->text();
         return cells;
     };
-    // Agent, test, results, best and average accuracy, best and average KPH, first, last day.
+    QStringList titles;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        titles << grid->horizontalHeaderItem(c)->text();
+    QCOMPARE(titles, (QStringList{"Agent", "Test", "Results", "Best accuracy", "Average accuracy",
+                                  "Best KPH", "Average KPH", "From", "To"}));
+    // The counts, accuracies and speeds stand at the right, the names and days at the left.
+    for (int c = 0; c < grid->columnCount(); ++c)
+        QCOMPARE(bool(grid->item(0, c)->textAlignment() & Qt::AlignRight), c >= 2 && c <= 6);
     QCOMPARE(row(0), (QStringList{"Ann", "Numeric", "2", "97.5", "96.3", "11700", "11610",
                                   "1 Oct 2026", "2 Oct 2026"}));
     QCOMPARE(row(1), (QStringList{"Ann", "alpha", "1", "100", "100", "15600", "15600", "2 Oct 2026",
