@@ -54,9 +54,10 @@ protected:
 private:
     void createControls();
     void describeControls(); // for screen readers
-    QLabel* label(const char* name, QRect geometry, const QString& caption);
-    QLabel* note(const char* name, QRect geometry);
-    QLineEdit* nameField(const char* name, QRect geometry, int limit);
+    // Placed in twips (left, top, width, height).
+    QLabel* label(const char* name, QRect twips, const QString& caption);
+    QLabel* note(const char* name, QRect twips);
+    QLineEdit* nameField(const char* name, QRect twips, int limit);
     QString composedName() const;
     bool storeAgent(const QString& name);
 };

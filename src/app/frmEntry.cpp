@@ -19,6 +19,8 @@
 #include "ui/ErrorPolicy.h"
 #include "ui/Fonts.h"
 #include "ui/Placement.h"
+#include "ui/Zoom.h"
+#include "ui/Zoomed.h"
 #include "ui/clsOnTop.h"
 
 #include <QAction>
@@ -53,7 +55,7 @@ QString withCreation(const QString& fault, const QString& databaseFile) {
 frmEntry::frmEntry(QWidget* parent) : QMainWindow(parent), random(platform::makeRandomSource()) {
     setObjectName(QStringLiteral("frmEntry"));
     setWindowTitle(QStringLiteral("Quil's DATA ENTRY TIMED!!!"));
-    setFont(tahoma(9.75));
+    ui::useFont(*this, tahoma(9.75));
     createRegions();
     createCounters();
     createMenus();
@@ -64,8 +66,9 @@ frmEntry::frmEntry(QWidget* parent) : QMainWindow(parent), random(platform::make
     createNumericTest();
     createWordTests();
     describeControls();
-    // Fixed size: the client area plus the menu bar.
+    // Fixed size: the client area plus the menu bar, both as large as the zoom makes them.
     setFixedSize(sizeHint());
+    connect(&ui::zoom(), &ui::Zoom::changed, this, [this] { setFixedSize(sizeHint()); });
 }
 
 frmEntry::~frmEntry() = default;

@@ -8,6 +8,8 @@
 #include "ui/Accessible.h"
 #include "ui/Fonts.h"
 #include "ui/MessageBox.h"
+#include "ui/Zoom.h"
+#include "ui/Zoomed.h"
 #include "ui/clsOnTop.h"
 
 #include <QChart>
@@ -44,16 +46,31 @@ std::optional<double> kphOf(const report::ProgressPoint& point) {
 
 // A result's point: a small disc in the line's colour, drawn once as a picture and stamped at
 // every point (ten thousand points are drawn in milliseconds, not traced one by one).
-QImage disc(const QColor& colour) {
-    constexpr int kSize = 6;
-    QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+constexpr int kDisc = 6; // pixels at 100 percent
+QImage disc(const QColor& colour, int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
-    painter.drawEllipse(QRectF(0, 0, kSize, kSize));
+    painter.drawEllipse(QRectF(0, 0, size, size));
     return image;
+}
+
+// The chart's title and the best point's label in the theme's faces, and the points, at the
+// windows' zoom; the axes and the legend follow the program's font by themselves.
+int zoomed(int pixels) {
+    return qRound(pixels * ui::zoom().factor());
+}
+
+QFont zoomed(QFont font) {
+    return ui::zoomedFont(font, ui::zoom().percent());
+}
+
+const QFont& themeTitleFont() {
+    static const QFont font = QChart().titleFont();
+    return font;
 }
 
 // 1, 2 or 5 times a power of ten, at least 1: the step between two ticks near span.
@@ -89,6 +106,7 @@ bool fill(QChart& chart, const report::Progress& progress, Value value, const QS
     for (QAbstractAxis* axis : chart.axes())
         chart.removeAxis(axis);
     chart.setTitle(title);
+    chart.setTitleFont(zoomed(themeTitleFont()));
     double low = std::numeric_limits<double>::max();
     double high = std::numeric_limits<double>::lowest();
     qint64 first = std::numeric_limits<qint64>::max();
@@ -150,8 +168,8 @@ bool fill(QChart& chart, const report::Progress& progress, Value value, const QS
         const QColor colour = lineColours().at(i % lineColours().size());
         line->setName(lines.at(i).first);
         line->setColor(colour);
-        line->setLightMarker(disc(colour));
-        line->setMarkerSize(6);
+        line->setLightMarker(disc(colour, zoomed(kDisc)));
+        line->setMarkerSize(zoomed(kDisc));
         line->setPointsVisible(true);
         line->replace(lines.at(i).second);
         join(line);
@@ -160,11 +178,12 @@ bool fill(QChart& chart, const report::Progress& progress, Value value, const QS
         auto* marked = new QScatterSeries(&chart);
         marked->setName(QStringLiteral("Best (%1)").arg(bestTest));
         marked->setMarkerShape(QScatterSeries::MarkerShapeStar);
-        marked->setMarkerSize(18);
+        marked->setMarkerSize(zoomed(18));
         marked->setColor(QColor(200, 30, 30));
         marked->setBorderColor(QColor(200, 30, 30));
         marked->append(at(*best, *value(*best)));
         marked->setPointLabelsVisible(true);
+        marked->setPointLabelsFont(zoomed(marked->pointLabelsFont()));
         marked->setPointLabelsFormat(QStringLiteral("@yPoint"));
         join(marked);
     }
@@ -187,10 +206,10 @@ frmProgress::frmProgress() : QWidget(nullptr, Qt::Dialog) {
     setObjectName(QStringLiteral("frmProgress"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Progress"));
-    setFont(tahoma(8.25));
+    ui::useFont(*this, tahoma(8.25));
     agentName = new QLabel(this);
     agentName->setObjectName(QStringLiteral("agentName"));
-    agentName->setFont(tahoma(11.25));
+    ui::useFont(*agentName, tahoma(11.25));
     empty = new QLabel(this);
     empty->setObjectName(QStringLiteral("empty"));
     empty->setAlignment(Qt::AlignCenter);
@@ -217,8 +236,12 @@ frmProgress::frmProgress() : QWidget(nullptr, Qt::Dialog) {
     // The window's least size is set once, before it shows; the charts and the words that
     // stand for them come and go within it.
     column->setSizeConstraint(QLayout::SetNoConstraint);
-    setMinimumSize(560, 480);
-    resize(760, 640);
+    ui::sizeFreely(*this, QSize(560, 480), QSize(760, 640));
+    // The charts are drawn again at a new zoom.
+    connect(&ui::zoom(), &ui::Zoom::changed, this, [this] {
+        if (!progress.agent.isEmpty())
+            draw(progress);
+    });
     ui::describe({
         {agentName, QStringLiteral("Agent"), QStringLiteral("The agent whose progress is shown")},
         {accuracy, QStringLiteral("Accuracy"),

@@ -11,6 +11,7 @@
 #include "ui/Accessible.h"
 #include "ui/Fonts.h"
 #include "ui/MessageBox.h"
+#include "ui/Zoomed.h"
 #include "ui/clsOnTop.h"
 
 #include <QApplication>
@@ -55,7 +56,7 @@ frmReports::frmReports() : QWidget(nullptr, Qt::Dialog) {
     setObjectName(QStringLiteral("frmReports"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Reports"));
-    setFont(tahoma(8.25));
+    ui::useFont(*this, tahoma(8.25));
     createControls();
     describeControls();
 }
@@ -97,13 +98,14 @@ void frmReports::createControls() {
     summary->setSelectionBehavior(QAbstractItemView::SelectRows);
     summary->setSelectionMode(QAbstractItemView::SingleSelection);
     summary->verticalHeader()->hide();
+    ui::zoomSections(*summary->verticalHeader());
     summary->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     summary->horizontalHeader()->setStretchLastSection(true);
     summary->setWordWrap(false);
     count = named(new QLabel(this), "count");
     unreadable = named(new QPlainTextEdit(this), "unreadable");
     unreadable->setReadOnly(true);
-    unreadable->setMaximumHeight(60);
+    ui::limitHeight(*unreadable, 60);
     unreadable->hide();
 
     pagePerAgent =
@@ -136,8 +138,7 @@ void frmReports::createControls() {
     // The window's least size is set once, before it shows; the lines that come and go
     // (unreadable dates) share the room the layout has.
     column->setSizeConstraint(QLayout::SetNoConstraint);
-    setMinimumSize(640, 380);
-    resize(840, 440);
+    ui::sizeFreely(*this, QSize(640, 380), QSize(840, 440));
 
     connect(fromGiven, &QCheckBox::toggled, from, &QWidget::setEnabled);
     connect(toGiven, &QCheckBox::toggled, to, &QWidget::setEnabled);
