@@ -54,6 +54,8 @@ ServerStore::ServerStore(core::ServerUri server, const QString& outboxPath)
       reads(serverAccess(reader, waitMs)), box(outboxPath, core::displayText(uri)),
       senderOutbox(sqlite::uniqueConnectionName(QStringLiteral("outbox-sender"))),
       delivered(std::make_shared<Delivered>()), retry(new QTimer(this)) {
+    // The sender's jobs open the outbox on its thread, which alone may close it.
+    sender->adopt(senderOutbox);
     retry->setObjectName(QStringLiteral("outboxRetry"));
     retry->setSingleShot(true);
     retry->setInterval(kRetryMs);
@@ -62,16 +64,7 @@ ServerStore::ServerStore(core::ServerUri server, const QString& outboxPath)
     sendSoon();
 }
 
-ServerStore::~ServerStore() {
-    const QString name = senderOutbox;
-    sender->post([name](QSqlDatabase&) {
-        if (QSqlDatabase::contains(name)) {
-            QSqlDatabase::database(name, false).close();
-            QSqlDatabase::removeDatabase(name);
-        }
-        return Outcome{};
-    });
-}
+ServerStore::~ServerStore() = default;
 
 QString ServerStore::name() const {
     return core::displayText(uri);

@@ -1,0 +1,154 @@
+// Seats of one training room, each the program as it runs (seat_session: the settings file's
+// server, the windows, the real end), on a PostgreSQL server of the test's own.
+#include "support/PgServer.h"
+#include "support/SeatRows.h"
+#include "support/ServerConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using quiltest::PgServer;
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+const QString kAna = QStringLiteral("Ana M. Reyes");
+const QString kBen = QStringLiteral("Ben K. Lind");
+
+// One seat: a user of its own (settings, outbox and runtime folder) running seat_session.
+class Seat {
+public:
+    explicit Seat(const QString& uri) {
+        const QString settings = dir.filePath(QStringLiteral("config/quil-data-entry"));
+        QDir().mkpath(settings);
+        QFile file(QDir(settings).filePath(QStringLiteral("quil-data-entry.conf")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("[store]\nserver = " + uri.toUtf8() + "\n");
+        const QString runtime = dir.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir.filePath(QStringLiteral("system")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        process.setProcessEnvironment(env);
+    }
+    ~Seat() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    bool start() {
+        process.start(
+            QDir(qEnvironmentVariable("QUIL_BIN_DIR")).filePath(QStringLiteral("seat_session")));
+        return process.waitForStarted(kWaitMs) && said("ready");
+    }
+    // Gives the seat one step and waits until it is done.
+    bool step(const QString& line) {
+        process.write(line.toUtf8() + '\n');
+        return said("done");
+    }
+    // Menu > Exit; true once the program has ended with code 0.
+    bool exit() {
+        process.write("exit\n");
+        return process.waitForFinished(kWaitMs) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+    QString errors() { return QString::fromLocal8Bit(process.readAllStandardError()); }
+
+private:
+    bool said(const QByteArray& word) {
+        while (!process.canReadLine())
+            if (!process.waitForReadyRead(kWaitMs))
+                return false;
+        return process.readLine().trimmed() == word;
+    }
+
+    QTemporaryDir dir;
+    QProcess process;
+};
+
+} // namespace
+
+class SeatsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void exitPrintsNothingAboutConnections();
+    void twoSeatsExitingInTurnStoreTheirAgents();
+
+private:
+    QList<QStringList> usage();
+
+    std::unique_ptr<PgServer> server;
+    QString uri;
+};
+
+void SeatsTest::initTestCase() {
+    server = std::make_unique<PgServer>();
+    QVERIFY2(server->isUp(), qPrintable(server->error()));
+    QString error;
+    QVERIFY2(server->exec({QStringLiteral("CREATE DATABASE room")}, &error), qPrintable(error));
+    uri = server->uri(QStringLiteral("room"));
+    QVERIFY2(quiltest::makeSeatTables(uri, QStringLiteral("unused"), &error), qPrintable(error));
+    QVERIFY2(server->exec({QStringLiteral("INSERT INTO \"tblNew\" (\"Name\") VALUES ('%1'), ('%2')")
+                               .arg(kAna, kBen)},
+                          &error, QStringLiteral("room")),
+             qPrintable(error));
+}
+
+void SeatsTest::cleanupTestCase() {
+    server.reset();
+}
+
+void SeatsTest::init() {
+    QString error;
+    QVERIFY2(
+        server->exec({QStringLiteral("TRUNCATE \"tblSystem\"")}, &error, QStringLiteral("room")),
+        qPrintable(error));
+}
+
+QList<QStringList> SeatsTest::usage() {
+    quiltest::ServerConnection connection(uri);
+    return connection.rows(
+        QStringLiteral("SELECT \"LastAgent\" FROM \"tblSystem\" ORDER BY \"ID\""));
+}
+
+// Each connection is closed in its own thread: the end of the program finds none that belongs
+// to another.
+void SeatsTest::exitPrintsNothingAboutConnections() {
+    Seat seat(uri);
+    QVERIFY(seat.start());
+    QVERIFY(seat.step(QStringLiteral("signin ") + kAna));
+    QVERIFY(seat.exit());
+    const QString errors = seat.errors();
+    QVERIFY2(!errors.contains(QLatin1String("QSqlDatabase")), qPrintable(errors));
+    QCOMPARE(usage(), QList<QStringList>{{kAna}});
+}
+
+// Both seats signed in before either leaves; each Exit stores its own seat's agent.
+void SeatsTest::twoSeatsExitingInTurnStoreTheirAgents() {
+    Seat first(uri);
+    Seat second(uri);
+    QVERIFY(first.start());
+    QVERIFY(first.step(QStringLiteral("signin ") + kAna));
+    QVERIFY(second.start());
+    QVERIFY(second.step(QStringLiteral("signin ") + kBen));
+    QVERIFY2(first.exit(), qPrintable(first.errors()));
+    QVERIFY2(second.exit(), qPrintable(second.errors()));
+    QCOMPARE(usage(), (QList<QStringList>{{kAna}, {kBen}}));
+}
+
+QTEST_GUILESS_MAIN(SeatsTest)
+#include "tst_seats.moc"
