@@ -167,10 +167,10 @@ void frmAgent::Command2_Click() {
         // another try. A server that did not answer in time may still add it.
         const QString text =
             adosearch->server() && adosearch->unreachable()
-                ? QStringLiteral("The new agent \"%1\" may not have been stored: the database "
-                                 "server could not be reached or did not answer in time. Look "
-                                 "for the name in the sign-in list before adding it again.\n\n"
-                                 "Server: %2\nError: %3")
+                ? QStringLiteral("The new agent \"%1\" may not have been stored: the training "
+                                 "room's server could not be used or did not answer in time. "
+                                 "Look for the name in the sign-in list before adding it "
+                                 "again.\n\n%3\n\nServer: %2")
                 : QStringLiteral("The new agent \"%1\" could not be stored.\n\n"
                                  "Database: %2\nError: %3");
         ui::messageBox(ui::Icon::Critical, text.arg(name, adosearch->where(), adosearch->error()),

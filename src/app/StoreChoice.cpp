@@ -70,9 +70,8 @@ bool chooseStore(const QStringList& folders) {
     const store::Outcome reached = chosen->reach(std::chrono::seconds(connectSeconds(server) + 5));
     if (!reached.ok)
         return ui::endWithMessage(
-            QStringLiteral("The database server could not be reached, so Quil's "
-                           "Data Entry must end.\n\nSettings file: %1\nServer: "
-                           "%2\nError: %3")
+            QStringLiteral("The training room's server could not be used, so Quil's Data "
+                           "Entry must end.\n\n%3\n\nSettings file: %1\nServer: %2")
                 .arg(lookup.path, core::displayText(server), reached.error));
     store::chooseServer(std::move(chosen));
     return true;

@@ -1,6 +1,7 @@
 #include "store/ServerStore.h"
 
 #include "store/Server.h"
+#include "store/ServerWords.h"
 #include "store/Sqlite.h"
 
 #include <QSqlDatabase>
@@ -137,8 +138,7 @@ QString ServerStore::awaitDelivery(const QString& id, std::chrono::milliseconds 
     if (!delivered->changed.wait_for(lock, bound, [&] {
             return delivered->sendingsOver >= awaited || delivered->ids.contains(id);
         }))
-        return QStringLiteral("the server did not answer within %1 s")
-            .arg(double(bound.count()) / 1000);
+        return noAnswerWithin(double(bound.count()) / 1000);
     if (delivered->ids.contains(id))
         return {};
     return last->report->error.isEmpty() ? QStringLiteral("the row was not sent")

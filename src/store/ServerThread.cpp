@@ -1,6 +1,7 @@
 #include "store/ServerThread.h"
 
 #include "store/Server.h"
+#include "store/ServerWords.h"
 #include "store/Sqlite.h"
 
 #include <QSqlDatabase>
@@ -132,15 +133,15 @@ Outcome ServerThread::run(Job job, std::chrono::milliseconds bound, Retry retry)
     ticket->retry = retry;
     std::unique_lock lock(state->mutex);
     if (state->late)
-        return Outcome::noAnswer(QStringLiteral("the server has not answered an earlier "
-                                                "request yet"));
+        return Outcome::noAnswer(QStringLiteral("The server has not answered an earlier step "
+                                                "of this seat yet. If it goes on, tell the "
+                                                "room's administrator."));
     state->queue.push_back(ticket);
     state->changed.notify_all();
     if (state->changed.wait_for(lock, bound, [&] { return ticket->done; }))
         return ticket->outcome;
     state->late = ticket;
-    return Outcome::noAnswer(
-        QStringLiteral("the server did not answer within %1 s").arg(double(bound.count()) / 1000));
+    return Outcome::noAnswer(noAnswerWithin(double(bound.count()) / 1000));
 }
 
 bool ServerThread::taken(const std::shared_ptr<Ticket>& ticket) const {
