@@ -2,6 +2,8 @@
 // main window with the sign-in over it, every box answered and written to stderr, and the real
 // end of the program. The test drives it line by line on stdin, as a person would the windows:
 //   signin NAME   picks NAME in the sign-in window's list and presses Ok
+//   minimize      minimizes the main window
+//   state         says "minimized" or "normal": the main window's state
 //   exit          the main window's Menu > Exit (the program ends)
 // It says "ready" on stdout once the sign-in window is open, and "done" after each step.
 #include "agents/frmLog.h"
@@ -41,6 +43,10 @@ void signIn(const QString& name) {
 void step(const QString& line) {
     if (line.startsWith(QLatin1String("signin ")))
         signIn(line.mid(7));
+    else if (line == QLatin1String("minimize"))
+        Windows::find<frmEntry>()->showMinimized();
+    else if (line == QLatin1String("state"))
+        say(Windows::find<frmEntry>()->isMinimized() ? "minimized" : "normal");
     else if (line == QLatin1String("exit"))
         Windows::find<frmEntry>()->exit->trigger();
     say("done");

@@ -125,6 +125,8 @@ ProgramServerTest::Run ProgramServerTest::startWith(const QString& uri) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("user")));
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir.filePath(QStringLiteral("system")));
+    // The seat's outbox (and its one copy's lock) in the run's own folder, not the tester's.
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     process.setProcessEnvironment(env);
     process.start(program, {QStringLiteral("--answer-boxes")});
     if (!process.waitForFinished(60000))
