@@ -34,11 +34,10 @@ void comeForward() {
 
 void tellRefused(const QString& outbox) {
     const QString text =
-        QStringLiteral("Quil's Data Entry already runs for you on this computer, so this copy "
-                       "does not start: its window is brought to the front. Two copies would "
-                       "share your results on their way to the training room's server, and an "
-                       "agent could sign in at one window and leave through the other.\n\n"
-                       "Outbox: %1")
+        QStringLiteral("Quil's Data Entry already runs for you, so this copy does not start; "
+                       "the running one is asked to come to the front. Two copies would share "
+                       "your results on their way to the training room's server, and an agent "
+                       "could sign in at one window and leave through the other.\n\nOutbox: %1")
             .arg(outbox);
     const QByteArray line = "quil-data-entry: " + text.toLocal8Bit() + '\n';
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);

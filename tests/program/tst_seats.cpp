@@ -183,8 +183,8 @@ void SeatsTest::aSecondCopyForTheSameUserBringsTheFirstForward() {
     QCOMPARE(second.ended(), 1);
     const QString said = second.errors();
     QVERIFY2(said.contains(QLatin1String("information box \"Quil's Data Entry\", answered OK:\n"
-                                         "    Quil's Data Entry already runs for you on this "
-                                         "computer, so this copy does not start")),
+                                         "    Quil's Data Entry already runs for you, so "
+                                         "this copy does not start")),
              qPrintable(said));
     QTRY_COMPARE_WITH_TIMEOUT(first.step(QStringLiteral("state")), QByteArray("normal"), kWaitMs);
 
