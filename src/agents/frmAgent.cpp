@@ -167,18 +167,29 @@ void frmAgent::Command2_Click() {
         return;
     }
     const QString name = composedName();
-    if (!storeAgent(name)) {
+    bool registered = false;
+    if (!storeAgent(name, &registered)) {
         // A row the database refused is no new agent: say so, and keep the fields for
         // another try. A server that did not answer in time may still add it.
         const QString text =
             adosearch->server() && adosearch->unreachable()
-                ? QStringLiteral("The new agent \"%1\" may not have been stored: the database "
-                                 "server could not be reached or did not answer in time. Look "
-                                 "for the name in the sign-in list before adding it again.\n\n"
-                                 "Server: %2\nError: %3")
+                ? QStringLiteral("The new agent \"%1\" may not have been stored: the training "
+                                 "room's server could not be used or did not answer in time. "
+                                 "Look for the name in the sign-in list before adding it "
+                                 "again.\n\n%3\n\nServer: %2")
                 : QStringLiteral("The new agent \"%1\" could not be stored.\n\n"
                                  "Database: %2\nError: %3");
         ui::messageBox(ui::Icon::Critical, text.arg(name, adosearch->where(), adosearch->error()),
+                       kTitle, this);
+        return;
+    }
+    // One name is one person: a second agent of that name would share the first one's results.
+    if (registered) {
+        ui::messageBox(ui::Icon::Information,
+                       QStringLiteral("Agent Already Registered!\r\n\r\n\"%1\" is in the list of "
+                                      "agents. If it is you, pick it at the sign-in; if not, "
+                                      "make your name differ (another middle initial, say).")
+                           .arg(name),
                        kTitle, this);
         return;
     }
@@ -193,13 +204,12 @@ void frmAgent::Command2_Click() {
     emit agentAdded();
 }
 
-bool frmAgent::storeAgent(const QString& name) {
-    store::RecordSet* rows = adosearch->Recordset();
-    rows->AddNew();
-    if (!rows->setValue(QStringLiteral("Name"), name) || !rows->Update())
+bool frmAgent::storeAgent(const QString& name, bool* registered) {
+    if (!adosearch->Recordset()->AddUnlessPresent(QStringLiteral("Name"), name, registered))
         return false;
     // The row is stored; the view's refresh is passed over.
-    ui::passedOver(adosearch->Refresh(), *adosearch);
+    if (!*registered)
+        ui::passedOver(adosearch->Refresh(), *adosearch);
     return true;
 }
 

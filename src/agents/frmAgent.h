@@ -11,7 +11,8 @@ class DataControl;
 }
 
 // The registration window "New Agent": stores a new agent's display name, composed from the
-// last name, first name and middle initial, in tblNew; a fresh sign-in window then lists it.
+// last name, first name and middle initial, in tblNew, unless that name is registered already;
+// a fresh sign-in window then lists it.
 class frmAgent : public QDialog {
     Q_OBJECT
 public:
@@ -59,5 +60,6 @@ private:
     QLabel* note(const char* name, QRect twips);
     QLineEdit* nameField(const char* name, QRect twips, int limit);
     QString composedName() const;
-    bool storeAgent(const QString& name);
+    // Stores the agent unless the name is registered already (*registered then).
+    bool storeAgent(const QString& name, bool* registered);
 };

@@ -95,16 +95,9 @@ bool splitAtBase(const QString& folder, QString* base, QStringList* below, QStri
 // The outbox's folder, made when missing, and no link in the outbox file's place.
 bool prepareFolder(const QString& path, QString* error) {
     const QFileInfo file(path);
-    const QString folder = QDir::cleanPath(file.absolutePath());
-    QString base;
-    QStringList below;
-    if (!splitAtBase(folder, &base, &below, error))
-        return false;
-    const int fd = platform::openFolderBelow(base, below, error);
+    const int fd = openOutboxFolder(path, error);
     if (fd < 0)
         return false;
-    // The user's own rows: nobody else reads the folder or the file.
-    ::fchmod(fd, S_IRWXU);
     struct stat info {};
     const bool there = ::fstatat(fd, QFile::encodeName(file.fileName()).constData(), &info,
                                  AT_SYMLINK_NOFOLLOW) == 0;
@@ -120,6 +113,19 @@ bool prepareFolder(const QString& path, QString* error) {
 }
 
 } // namespace
+
+int openOutboxFolder(const QString& path, QString* error) {
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    QString base;
+    QStringList below;
+    if (!splitAtBase(folder, &base, &below, error))
+        return -1;
+    const int fd = platform::openFolderBelow(base, below, error);
+    // The user's own rows: nobody else reads the folder or the file.
+    if (fd >= 0)
+        ::fchmod(fd, S_IRWXU);
+    return fd;
+}
 
 QString Outbox::defaultPath() {
     const QString dataHome =

@@ -1,5 +1,6 @@
 #include "store/RecordSet.h"
 
+#include "store/InsertOnce.h"
 #include "store/Outbox.h"
 #include "store/Schema.h"
 #include "store/ServerStore.h"
@@ -140,6 +141,19 @@ bool RecordSet::Update() {
     if (eof)
         return fail(QStringLiteral("there is no current row to change"));
     return updatePending();
+}
+
+bool RecordSet::AddUnlessPresent(const QString& field, const QString& text, bool* present) {
+    adding = false;
+    clearPending();
+    const QString column = columnName(field);
+    if (column.isEmpty())
+        return false;
+    const Outcome outcome =
+        statements::insertUnlessPresent(*access, table, column, asText(text), present);
+    eof = true;
+    current = QSqlRecord();
+    return outcome.ok || fail(outcome);
 }
 
 bool RecordSet::insertPending() {

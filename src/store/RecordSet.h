@@ -38,6 +38,10 @@ public:
     // current row) and makes it the current row.
     void AddNew();
     bool Update();
+    // Adds a row holding text in field unless a row of the table already holds it there, as
+    // one step that no other program's can split (statements::insertUnlessPresent): *present
+    // then, and nothing is added. The set is then at EOF.
+    bool AddUnlessPresent(const QString& field, const QString& text, bool* present);
 
     // Moves to the first row, from the current one on, whose field equals value exactly.
     // The value is bound, never pasted into SQL. No match leaves the set at EOF.
