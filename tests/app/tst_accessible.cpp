@@ -104,6 +104,7 @@ void AccessibleTest::init() {
     main = Windows::show<frmEntry>();
     main->Timer1->stop();
     main->Timer4->stop();
+    main->Label21->setText(QStringLiteral("Ann M. Reyes")); // the tests start only for an agent
     sent.clear();
 }
 
