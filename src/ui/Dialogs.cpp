@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <utility>
 
@@ -24,6 +25,18 @@ QWidget* ownerOr(QWidget* parent) {
     return parent ? parent : QApplication::activeWindow();
 }
 
+// The kinds of file the program suggests, by their extensions.
+QString kindOfFile(const QString& suffix) {
+    static const std::pair<QLatin1String, QLatin1String> kinds[] = {
+        {QLatin1String("csv"), QLatin1String("CSV files")},
+        {QLatin1String("pdf"), QLatin1String("PDF files")},
+        {QLatin1String("txt"), QLatin1String("Text files")}};
+    for (const auto& [extension, kind] : kinds)
+        if (suffix.compare(extension, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("%1 (*.%2)").arg(kind, extension);
+    return {};
+}
+
 class ModalDialogs final : public Dialogs {
 public:
     void message(Icon icon, const QString& text, const QString& title, QWidget* parent) override {
@@ -44,12 +57,17 @@ public:
 
     QString chooseSaveFile(const QString& title, const QString& suggestedPath,
                            QWidget* parent) override {
-        // What QFileDialog::getSaveFileName shows, kept above the main window.
-        QFileDialog dialog(ownerOr(parent), title, suggestedPath,
-                           QStringLiteral("Text files (*.txt);;All files (*)"));
+        // What QFileDialog::getSaveFileName shows, kept above the main window: the suggested
+        // file's kind first, and the extension it adds to a name typed without one.
+        const QString suffix = QFileInfo(suggestedPath).suffix();
+        QStringList filters{QStringLiteral("All files (*)")};
+        if (const QString kind = kindOfFile(suffix); !kind.isEmpty())
+            filters.prepend(kind);
+        QFileDialog dialog(ownerOr(parent), title, suggestedPath);
+        dialog.setNameFilters(filters);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        dialog.setDefaultSuffix(suffix);
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         if (dialog.exec() != QDialog::Accepted)
             return {};

@@ -11,6 +11,7 @@
 #include "support/Rows.h"
 #include "support/Seams.h"
 #include "support/TestStore.h"
+#include "ui/Dialogs.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
 
@@ -24,6 +25,7 @@
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -87,6 +89,8 @@ private slots:
     void neverWritesOverTheDatabase_data();
     void neverWritesOverTheDatabase();
     void printShowsAPreviewOfTheReport();
+    void saveDialogsOfferTheirKindOfFile_data();
+    void saveDialogsOfferTheirKindOfFile();
     void progressDrawsTheChosenAgent();
     void progressOfTheSignedInAgentFromTheMenu();
     void progressWithNoResultsSaysSo();
@@ -320,6 +324,43 @@ void ReportsWindowTest::printShowsAPreviewOfTheReport() {
     QCOMPARE(pages, 2);
     QVERIFY(onTop);
     QVERIFY(seams->boxes.isEmpty());
+}
+
+void ReportsWindowTest::saveDialogsOfferTheirKindOfFile_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QString>("suffix"); // added to a name typed without one
+    QTest::newRow("Export CSV") << "exportCsv" << QStringList{"CSV files (*.csv)", "All files (*)"}
+                                << "csv";
+    QTest::newRow("Report PDF") << "reportPdf" << QStringList{"PDF files (*.pdf)", "All files (*)"}
+                                << "pdf";
+}
+
+// The program's own save dialog, not the recorded one.
+void ReportsWindowTest::saveDialogsOfferTheirKindOfFile() {
+    QFETCH(QString, button);
+    QFETCH(QStringList, offered);
+    QFETCH(QString, suffix);
+    frmReports* reports = openReports();
+    ui::Dialogs::replaceWith(nullptr);
+    QStringList filters;
+    QString selected, defaultSuffix;
+    // Qt's file dialog sets its least size as it shows.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        filters = dialog->nameFilters();
+        selected = dialog->selectedNameFilter();
+        defaultSuffix = dialog->defaultSuffix();
+        dialog->reject();
+    });
+    reports->findChild<QPushButton*>(button)->click();
+    QCOMPARE(filters, offered);
+    QCOMPARE(selected, offered.first());
+    QCOMPARE(defaultSuffix, suffix);
 }
 
 void ReportsWindowTest::progressDrawsTheChosenAgent() {
