@@ -17,15 +17,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDateTimeAxis>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScatterSeries>
+#include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -384,11 +386,34 @@ void ReportsWindowTest::progressDrawsTheChosenAgent() {
         (QStringList{"Numeric: 2026-10-01 09:00 11700", "Numeric: 2026-10-02 09:00 11520",
                      "alpha: 2026-10-02 10:00 15600", "Best (alpha): 2026-10-02 10:00 15600"}));
     QVERIFY(qobject_cast<QScatterSeries*>(chart->accuracyChart()->series().last()));
-    // The time axis is labelled with the days.
-    const auto* days =
-        qobject_cast<QDateTimeAxis*>(chart->accuracyChart()->axes(Qt::Horizontal).value(0));
-    QVERIFY(days);
-    QCOMPARE(days->format(), QStringLiteral("d MMM yyyy"));
+    // Both time axes say the same ticks, each once, each its own moment (results a day and an
+    // hour apart: by hours), whole and side by side once the charts are laid out.
+    QTRY_VERIFY(chart->speedChart()->plotArea().width() > 0);
+    QStringList first;
+    for (QChart* drawn : {chart->accuracyChart(), chart->speedChart()}) {
+        auto* time = qobject_cast<QCategoryAxis*>(drawn->axes(Qt::Horizontal).value(0));
+        QVERIFY(time);
+        const QStringList labels = time->categoriesLabels();
+        QVERIFY2(labels.size() >= 3, qPrintable(labels.join(QLatin1Char('|'))));
+        QCOMPARE(QSet<QString>(labels.cbegin(), labels.cend()).size(), labels.size());
+        const QFontMetrics metrics(time->labelsFont());
+        for (qsizetype k = 0; k < labels.size(); ++k) {
+            const qreal at = time->endValue(labels[k]);
+            QCOMPARE(labels[k], QLocale().toString(QDateTime::fromMSecsSinceEpoch(qint64(at)),
+                                                   QStringLiteral("dd MMM HH:mm")));
+            if (k == 0)
+                continue;
+            const auto x = [&](qreal moment) {
+                return drawn->mapToPosition(QPointF(moment, 0), drawn->series().first()).x();
+            };
+            QVERIFY(x(at) - x(time->endValue(labels[k - 1])) >=
+                    metrics.horizontalAdvance(labels[k]));
+        }
+        QVERIFY(!time->labelsTruncated());
+        if (first.isEmpty())
+            first = labels;
+        QCOMPARE(labels, first);
+    }
     chart->closeButton->click();
     QVERIFY(reports->isEnabled());
 }
