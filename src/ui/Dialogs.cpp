@@ -1,9 +1,15 @@
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
 #include <utility>
 
 namespace ui {
@@ -37,18 +43,65 @@ QString kindOfFile(const QString& suffix) {
     return {};
 }
 
+// The width a window manager's title bar needs for title: the title in the system's title
+// font, bold as most draw it, and beside it the window's icon and its three buttons, each about
+// as wide as the bar is high, with a margin at each end.
+int titleBarWidth(const QString& title) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    constexpr int kIconAndButtons = 4;
+    constexpr int kPadding = 6;
+    return metrics.horizontalAdvance(title) + kIconAndButtons * (metrics.height() + kPadding) +
+           2 * metrics.height();
+}
+
+// Qt sizes a message box to its text, and to its title only in a face and with room of its
+// own: a short text left the title cut short by the window manager. The box is widened to its
+// title bar (within its screen), its text and buttons left as they are.
+class TitledMessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        // The box sets its own fixed size on these.
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest ||
+            event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            fitTitle();
+        return handled;
+    }
+
+private:
+    void fitTitle() {
+        if (!isVisible() || !layout())
+            return;
+        int wanted = titleBarWidth(windowTitle());
+        if (const QScreen* shown = screen())
+            wanted = std::min(wanted, shown->availableGeometry().width());
+        if (width() >= wanted)
+            return;
+        QLayout* grid = layout();
+        grid->activate();
+        const int height = grid->hasHeightForWidth() ? grid->totalHeightForWidth(wanted)
+                                                     : grid->totalMinimumSize().height();
+        setFixedSize(wanted, height);
+    }
+};
+
 class ModalDialogs final : public Dialogs {
 public:
     void message(Icon icon, const QString& text, const QString& title, QWidget* parent) override {
-        QMessageBox box(qtIcon(icon), title, text, QMessageBox::Ok, ownerOr(parent));
+        TitledMessageBox box(qtIcon(icon), title, text, QMessageBox::Ok, ownerOr(parent));
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         box.exec();
     }
 
     Answer retryOrCancel(Icon icon, const QString& text, const QString& title,
                          QWidget* parent) override {
-        QMessageBox box(qtIcon(icon), title, text, QMessageBox::Retry | QMessageBox::Cancel,
-                        ownerOr(parent));
+        TitledMessageBox box(qtIcon(icon), title, text, QMessageBox::Retry | QMessageBox::Cancel,
+                             ownerOr(parent));
         box.setDefaultButton(QMessageBox::Retry);
         box.setEscapeButton(QMessageBox::Cancel);
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
