@@ -46,8 +46,9 @@ QCategoryAxis* timeAxis(QObject* owner) {
 
 void placeTimeTicks(QCategoryAxis& axis, qreal width, qint64 first, qint64 last) {
     const QFontMetrics metrics(axis.labelsFont());
-    const report::TimeAxis ticks = report::timeAxisFor(
-        first, last, [&](const QString& format) { return int(width / stepWidth(metrics, format)); });
+    const report::TimeAxis ticks = report::timeAxisFor(first, last, [&](const QString& format) {
+        return int(width / stepWidth(metrics, format));
+    });
     QStringList labels;
     for (const report::TimeTick& tick : ticks.ticks)
         labels << tick.label;

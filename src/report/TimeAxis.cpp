@@ -28,10 +28,10 @@ const Scale kHours[] = {{Unit::Hour, 1, "dd MMM HH:mm"},
                         {Unit::Hour, 6, "dd MMM HH:mm"},
                         {Unit::Hour, 12, "dd MMM HH:mm"}};
 constexpr const char* kYears = "yyyy";
-const Scale kLonger[] = {{Unit::Day, 1, "dd MMM"},     {Unit::Day, 2, "dd MMM"},
-                         {Unit::Day, 7, "dd MMM"},     {Unit::Day, 14, "dd MMM"},
-                         {Unit::Month, 1, "MMM yyyy"}, {Unit::Month, 2, "MMM yyyy"},
-                         {Unit::Month, 3, "MMM yyyy"}, {Unit::Month, 6, "MMM yyyy"}};
+const Scale kLonger[] = {
+    {Unit::Day, 1, "dd MMM"},     {Unit::Day, 2, "dd MMM"},     {Unit::Day, 3, "dd MMM"},
+    {Unit::Day, 7, "dd MMM"},     {Unit::Day, 14, "dd MMM"},    {Unit::Month, 1, "MMM yyyy"},
+    {Unit::Month, 2, "MMM yyyy"}, {Unit::Month, 3, "MMM yyyy"}, {Unit::Month, 6, "MMM yyyy"}};
 
 // The multiple of step at or below value.
 qint64 below(qint64 value, int step) {
@@ -105,7 +105,7 @@ Wall nextTick(const Wall& tick, const Scale& scale) {
 
 // The ticks of scale around first to last, or none when more steps than fit would be needed.
 QList<QDateTime> ticksOf(qint64 first, qint64 last, const Scale& scale, int steps) {
-    const qint64 room = std::max((last - first) / 25, leastRoom(scale.unit));
+    const qint64 room = std::max((last - first) / 40, leastRoom(scale.unit));
     Wall wall = tickAtOrBefore(first - room, scale);
     QList<QDateTime> ticks{moment(wall)};
     while (ticks.last().toMSecsSinceEpoch() < last + room) {

@@ -50,22 +50,26 @@ void TimeAxisTest::ticksSayDistinctWholeUnits_data() {
     QTest::addColumn<qint64>("last");
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("format");
-    QTest::newRow("one result") << at(2026, 10, 1, 9) << at(2026, 10, 1, 9) << kWide << "dd MMM HH:mm";
+    QTest::newRow("one result") << at(2026, 10, 1, 9) << at(2026, 10, 1, 9) << kWide
+                                << "dd MMM HH:mm";
     QTest::newRow("a morning") << at(2026, 10, 1, 9) << at(2026, 10, 1, 11, 40) << kWide
                                << "dd MMM HH:mm";
-    QTest::newRow("over a day: hours") << at(2026, 10, 1, 9) << at(2026, 10, 2, 10) << kWide
-                                       << "dd MMM HH:mm";
-    QTest::newRow("just under two days") << at(2026, 10, 1, 0) << at(2026, 10, 2, 23, 59) << kWide
-                                         << "dd MMM HH:mm";
-    QTest::newRow("over a day, narrow") << at(2026, 10, 1, 9) << at(2026, 10, 2, 10) << kNarrow
-                                        << "dd MMM HH:mm";
+    QTest::newRow("over a day: hours")
+        << at(2026, 10, 1, 9) << at(2026, 10, 2, 10) << kWide << "dd MMM HH:mm";
+    QTest::newRow("just under two days")
+        << at(2026, 10, 1, 0) << at(2026, 10, 2, 23, 59) << kWide << "dd MMM HH:mm";
+    QTest::newRow("over a day, narrow")
+        << at(2026, 10, 1, 9) << at(2026, 10, 2, 10) << kNarrow << "dd MMM HH:mm";
     QTest::newRow("over a day, narrower: days")
         << at(2026, 10, 1, 9) << at(2026, 10, 2, 10) << 40 << "dd MMM";
-    QTest::newRow("two weeks, narrow") << at(2026, 9, 28, 8, 40) << at(2026, 10, 8, 11, 22)
-                                       << kNarrow << "dd MMM";
-    QTest::newRow("two days: days") << at(2026, 10, 1, 9) << at(2026, 10, 3, 9) << kWide << "dd MMM";
-    QTest::newRow("two weeks") << at(2026, 9, 28, 8, 40) << at(2026, 10, 8, 11, 22) << kWide << "dd MMM";
-    QTest::newRow("over the new year") << at(2026, 12, 20, 9) << at(2027, 1, 10, 9) << kWide << "dd MMM";
+    QTest::newRow("two weeks, narrow")
+        << at(2026, 9, 28, 8, 40) << at(2026, 10, 8, 11, 22) << kNarrow << "dd MMM";
+    QTest::newRow("two days: days")
+        << at(2026, 10, 1, 9) << at(2026, 10, 3, 9) << kWide << "dd MMM";
+    QTest::newRow("two weeks") << at(2026, 9, 28, 8, 40) << at(2026, 10, 8, 11, 22) << kWide
+                               << "dd MMM";
+    QTest::newRow("over the new year")
+        << at(2026, 12, 20, 9) << at(2027, 1, 10, 9) << kWide << "dd MMM";
     QTest::newRow("three months") << at(2026, 7, 1, 9) << at(2026, 9, 29, 9) << kWide << "dd MMM";
     QTest::newRow("five months") << at(2026, 5, 3, 9) << at(2026, 10, 3, 9) << kWide << "MMM yyyy";
     QTest::newRow("three years") << at(2024, 2, 29, 9) << at(2027, 2, 28, 9) << kWide << "MMM yyyy";
