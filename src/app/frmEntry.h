@@ -170,6 +170,8 @@ private:
     void describeControls(); // for screen readers (app/frmEntryAccessible.cpp)
     QAction* menuItem(QMenu* parent, const char* name, const QString& caption);
     void openRegistration();
+    // Starts a test by its handler, or opens the sign-in while nobody is signed in.
+    void startSignedIn(void (frmEntry::*start)());
 
     // The tests: each one's panel parts and its round (app/frmEntryNumeric.cpp and
     // app/frmEntryWords.cpp), and what only the window knows, that it has all of them.

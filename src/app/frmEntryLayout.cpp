@@ -166,16 +166,20 @@ void frmEntry::createMenus() {
     About = menuItem(nullptr, "About", QStringLiteral("About"));
     help = menuItem(nullptr, "help", QStringLiteral("Help"));
 
-    const std::pair<QAction*, void (frmEntry::*)()> handlers[] = {
-        {new_, &frmEntry::new__Click},     {sa, &frmEntry::sa_Click},
-        {sssss, &frmEntry::sssss_Click},   {progress, &frmEntry::progress_Click},
-        {exit, &frmEntry::exit_Click},     {alpha, &frmEntry::alpha_Click},
-        {number, &frmEntry::number_Click}, {an, &frmEntry::an_Click},
-        {Reste, &frmEntry::Reste_Click},   {amd, &frmEntry::amd_Click},
-        {result, &frmEntry::result_Click}, {About, &frmEntry::About_Click},
-        {help, &frmEntry::help_Click}};
+    using Handler = void (frmEntry::*)();
+    const std::pair<QAction*, Handler> handlers[] = {
+        {new_, &frmEntry::new__Click},   {sa, &frmEntry::sa_Click},
+        {sssss, &frmEntry::sssss_Click}, {progress, &frmEntry::progress_Click},
+        {exit, &frmEntry::exit_Click},   {Reste, &frmEntry::Reste_Click},
+        {amd, &frmEntry::amd_Click},     {result, &frmEntry::result_Click},
+        {About, &frmEntry::About_Click}, {help, &frmEntry::help_Click}};
     for (const auto& [item, handler] : handlers)
         connect(item, &QAction::triggered, this, handler);
+    const std::pair<QAction*, Handler> tests[] = {{alpha, &frmEntry::alpha_Click},
+                                                  {number, &frmEntry::number_Click},
+                                                  {an, &frmEntry::an_Click}};
+    for (const auto& [item, start] : tests)
+        connect(item, &QAction::triggered, this, [this, start = start] { startSignedIn(start); });
 }
 
 void frmEntry::createTimers() {

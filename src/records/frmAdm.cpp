@@ -19,6 +19,7 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
@@ -200,7 +201,13 @@ void frmAdm::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
+// Escape leaves the password stage as the close box does; in the records stage it is the
+// grids' own (an edit given up).
 void frmAdm::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel) && Frame1->isVisible()) {
+        close();
+        return;
+    }
     if (!records::pressDefault(event, Command1))
         QWidget::keyPressEvent(event);
 }
