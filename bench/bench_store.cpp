@@ -34,18 +34,19 @@ double storeMedianMs(int rows, int stores) {
 
     frmEntry* main = Windows::load<frmEntry>();
     main->Timer1->stop();
-    main->Label21->setText(QStringLiteral("Bench M. Agent"));
-    main->Label23->setText(QStringLiteral("Numeric"));
-    main->error->setText(QStringLiteral("2"));
-    main->correct->setText(QStringLiteral("97.1"));
-    main->ks->setText(QStringLiteral("72"));
+    const exam::Result result{.date = main->Label22->text(),
+                              .agent = QStringLiteral("Bench M. Agent"),
+                              .test = QStringLiteral("Numeric"),
+                              .score = {97.1, 2, 72},
+                              .milliseconds = 21537,
+                              .rightCharacters = 68};
     std::vector<double> ms;
     bool stored = true;
     for (int i = 0; i < stores && stored; ++i) {
         QElapsedTimer timer;
         timer.start();
         stored = exam::summariseAndStore(
-            main, QStringLiteral("Finish!"), [main] { return main->currentResult(); },
+            main, QStringLiteral("Finish!"), result, [main] { return main->Label24->text(); },
             *main->adosearch);
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }

@@ -10,9 +10,10 @@
 #include "ui/ErrorPolicy.h"
 #include "ui/Fonts.h"
 #include "ui/MessageBox.h"
+#include "ui/PictureLabel.h"
 #include "ui/Pictures.h"
-#include "ui/Twips.h"
 #include "ui/Windows.h"
+#include "ui/Zoomed.h"
 #include "ui/clsOnTop.h"
 
 #include <QCloseEvent>
@@ -26,6 +27,7 @@ namespace {
 const QString kTitle = QStringLiteral("TORLENWORKS");
 const QColor kFocused(255, 255, 0); // &H0000FFFF
 const QColor kUnfocused(255, 255, 255);
+const QSize kClient(4260, 2955); // twips
 
 void setBackground(QLineEdit* field, const QColor& colour) {
     QPalette colours = field->palette();
@@ -39,35 +41,35 @@ frmAgent::frmAgent(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAgent"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("New Agent"));
-    setFont(tahoma(8.25));
-    setFixedSize(twipsSize(4260, 2955));
+    ui::useFont(*this, tahoma(8.25));
+    ui::fixSize(*this, kClient);
     createControls();
     describeControls();
     adosearch = new store::DataControl(this);
     adosearch->setObjectName(QStringLiteral("adosearch"));
 }
 
-QLabel* frmAgent::label(const char* name, QRect geometry, const QString& caption) {
+QLabel* frmAgent::label(const char* name, QRect twips, const QString& caption) {
     auto* widget = new QLabel(caption, this);
     widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
+    ui::place(*widget, twips);
     widget->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return widget;
 }
 
 // The notes reach past the window's right edge; where the face in use is too wide for the
 // visible part, they wrap onto their second line instead of losing their last letters.
-QLabel* frmAgent::note(const char* name, QRect geometry) {
-    QLabel* widget =
-        label(name, geometry.intersected(rect()), QStringLiteral("Maximum of 14 Characters"));
+QLabel* frmAgent::note(const char* name, QRect twips) {
+    QLabel* widget = label(name, twips.intersected(QRect(QPoint(), kClient)),
+                           QStringLiteral("Maximum of 14 Characters"));
     widget->setWordWrap(true);
     return widget;
 }
 
-QLineEdit* frmAgent::nameField(const char* name, QRect geometry, int limit) {
+QLineEdit* frmAgent::nameField(const char* name, QRect twips, int limit) {
     auto* field = new QLineEdit(this);
     field->setObjectName(QLatin1String(name));
-    field->setGeometry(geometry);
+    ui::place(*field, twips);
     field->setValidator(new agents::CharacterLimit(limit, field));
     setBackground(field, kUnfocused);
     field->installEventFilter(this);
@@ -77,29 +79,33 @@ QLineEdit* frmAgent::nameField(const char* name, QRect geometry, int limit) {
 
 void frmAgent::createControls() {
     // The picture is larger than the window; the window shows its top left part.
-    Image1 = label("Image1", twipsRect(0, 0, 8760, 3015), QString());
-    Image1->setPixmap(pictures::agentBackground(Image1->size()));
+    auto* picture = new ui::PictureLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    ui::place(*picture, QRect(0, 0, 8760, 3015));
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture->setPicture(pictures::agentBackground);
+    Image1 = picture;
 
     // Labels first: the fields lie over the ends of their captions.
-    Label1 = label("Label1", twipsRect(120, 120, 1695, 375), QStringLiteral("LAST NAME:"));
-    Label5 = note("Label5", twipsRect(2160, 480, 2655, 495));
-    Label2 = label("Label2", twipsRect(120, 960, 1695, 375), QStringLiteral("FIRST NAME:"));
-    Label6 = note("Label6", twipsRect(2160, 1320, 2655, 495));
-    Label3 = label("Label3", twipsRect(120, 1680, 1695, 375), QStringLiteral("MIDDLE NAME:"));
-    Label4 = label("Label4", twipsRect(840, 4680, 1935, 615), QStringLiteral("Label4"));
+    Label1 = label("Label1", QRect(120, 120, 1695, 375), QStringLiteral("LAST NAME:"));
+    Label5 = note("Label5", QRect(2160, 480, 2655, 495));
+    Label2 = label("Label2", QRect(120, 960, 1695, 375), QStringLiteral("FIRST NAME:"));
+    Label6 = note("Label6", QRect(2160, 1320, 2655, 495));
+    Label3 = label("Label3", QRect(120, 1680, 1695, 375), QStringLiteral("MIDDLE NAME:"));
+    Label4 = label("Label4", QRect(840, 4680, 1935, 615), QStringLiteral("Label4"));
 
-    Text1 = nameField("Text1", twipsRect(1440, 120, 2655, 375), 14);
-    Text2 = nameField("Text2", twipsRect(1440, 960, 2655, 375), 14);
-    Text3 = nameField("Text3", twipsRect(1440, 1680, 375, 375), 1);
+    Text1 = nameField("Text1", QRect(1440, 120, 2655, 375), 14);
+    Text2 = nameField("Text2", QRect(1440, 960, 2655, 375), 14);
+    Text3 = nameField("Text3", QRect(1440, 1680, 375, 375), 1);
 
     Command2 = new QPushButton(QStringLiteral("&Add"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twipsRect(1560, 2280, 1215, 375));
+    ui::place(*Command2, QRect(1560, 2280, 1215, 375));
     Command2->setDefault(true);
     connect(Command2, &QPushButton::clicked, this, &frmAgent::Command2_Click);
     Command1 = new QPushButton(QStringLiteral("C&ancel"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twipsRect(2880, 2280, 1215, 375));
+    ui::place(*Command1, QRect(2880, 2280, 1215, 375));
     connect(Command1, &QPushButton::clicked, this, &frmAgent::Command1_Click);
 
     setTabOrder(Text1, Text2);
@@ -161,18 +167,29 @@ void frmAgent::Command2_Click() {
         return;
     }
     const QString name = composedName();
-    if (const store::Written written = storeAgent(name); !written) {
+    const store::Expected<store::RecordSet::Adding> stored = storeAgent(name);
+    if (!stored) {
         // A row the database refused is no new agent: say so, and keep the fields for
         // another try. A server that did not answer in time may still add it.
         const QString text =
-            written.error().unreachable()
-                ? QStringLiteral("The new agent \"%1\" may not have been stored: the database "
-                                 "server could not be reached or did not answer in time. Look "
-                                 "for the name in the sign-in list before adding it again.\n\n"
-                                 "Server: %2\nError: %3")
+            stored.error().unreachable()
+                ? QStringLiteral("The new agent \"%1\" may not have been stored: the training "
+                                 "room's server could not be used or did not answer in time. "
+                                 "Look for the name in the sign-in list before adding it "
+                                 "again.\n\n%3\n\nServer: %2")
                 : QStringLiteral("The new agent \"%1\" could not be stored.\n\n"
                                  "Database: %2\nError: %3");
-        ui::messageBox(ui::Icon::Critical, text.arg(name, adosearch->where(), written.error().text),
+        ui::messageBox(ui::Icon::Critical, text.arg(name, adosearch->where(), stored.error().text),
+                       kTitle, this);
+        return;
+    }
+    // One name is one person: a second agent of that name would share the first one's results.
+    if (*stored == store::RecordSet::Adding::AlreadyPresent) {
+        ui::messageBox(ui::Icon::Information,
+                       QStringLiteral("Agent Already Registered!\r\n\r\n\"%1\" is in the list of "
+                                      "agents. If it is you, pick it at the sign-in; if not, "
+                                      "make your name differ (another middle initial, say).")
+                           .arg(name),
                        kTitle, this);
         return;
     }
@@ -187,17 +204,13 @@ void frmAgent::Command2_Click() {
     emit agentAdded();
 }
 
-store::Written frmAgent::storeAgent(const QString& name) {
-    store::RecordSet* rows = adosearch->Recordset();
-    rows->AddNew();
-    if (const store::Expected<void> set = rows->setValue(QStringLiteral("Name"), name); !set)
-        return core::Unexpected(set.error());
-    const store::Written written = rows->Update();
-    if (!written)
-        return written;
+store::Expected<store::RecordSet::Adding> frmAgent::storeAgent(const QString& name) {
+    const store::Expected<store::RecordSet::Adding> stored =
+        adosearch->Recordset()->AddUnlessPresent(QStringLiteral("Name"), name);
     // The row is stored; the view's refresh is passed over.
-    ui::passedOver(adosearch->Refresh(), *adosearch);
-    return written;
+    if (stored && *stored == store::RecordSet::Adding::Added)
+        ui::passedOver(adosearch->Refresh(), *adosearch);
+    return stored;
 }
 
 void frmAgent::Command1_Click() {

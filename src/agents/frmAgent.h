@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Outcome.h"
+#include "store/RecordSet.h"
 
 #include <QDialog>
 
@@ -13,7 +13,8 @@ class DataControl;
 }
 
 // The registration window "New Agent": stores a new agent's display name, composed from the
-// last name, first name and middle initial, in tblNew; a fresh sign-in window then lists it.
+// last name, first name and middle initial, in tblNew, unless that name is registered already;
+// a fresh sign-in window then lists it.
 class frmAgent : public QDialog {
     Q_OBJECT
 public:
@@ -56,9 +57,11 @@ protected:
 private:
     void createControls();
     void describeControls(); // for screen readers
-    QLabel* label(const char* name, QRect geometry, const QString& caption);
-    QLabel* note(const char* name, QRect geometry);
-    QLineEdit* nameField(const char* name, QRect geometry, int limit);
+    // Placed in twips (left, top, width, height).
+    QLabel* label(const char* name, QRect twips, const QString& caption);
+    QLabel* note(const char* name, QRect twips);
+    QLineEdit* nameField(const char* name, QRect twips, int limit);
     QString composedName() const;
-    store::Written storeAgent(const QString& name);
+    // Stores the agent unless the name is registered already (nothing stored then).
+    store::Expected<store::RecordSet::Adding> storeAgent(const QString& name);
 };

@@ -9,8 +9,9 @@
 #include "ui/ErrorPolicy.h"
 #include "ui/Fonts.h"
 #include "ui/MessageBox.h"
+#include "ui/PictureLabel.h"
 #include "ui/Pictures.h"
-#include "ui/Twips.h"
+#include "ui/Zoomed.h"
 #include "ui/clsOnTop.h"
 
 #include <QCloseEvent>
@@ -30,33 +31,34 @@ frmLog::frmLog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmLog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Select User"));
-    setFont(tahoma(8.25));
-    setFixedSize(twipsSize(4185, 1680));
+    ui::useFont(*this, tahoma(8.25));
+    ui::fixSize(*this, QSize(4185, 1680));
     createControls();
     describeControls();
     adosearch = new store::DataControl(this);
     adosearch->setObjectName(QStringLiteral("adosearch"));
 }
 
-QPushButton* frmLog::button(const char* name, const QString& caption, QRect geometry,
+QPushButton* frmLog::button(const char* name, const QString& caption, QRect twips,
                             void (frmLog::*handler)()) {
     auto* widget = new QPushButton(caption, this);
     widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
+    ui::place(*widget, twips);
     connect(widget, &QPushButton::clicked, this, handler);
     return widget;
 }
 
 void frmLog::createControls() {
     // The picture is larger than the window; the window shows its top left part.
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(twipsRect(0, 0, 8760, 2295));
-    Image1->setPixmap(pictures::agentBackground(Image1->size()));
+    auto* picture = new ui::PictureLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    ui::place(*picture, QRect(0, 0, 8760, 2295));
+    picture->setPicture(pictures::agentBackground);
+    Image1 = picture;
 
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(twipsRect(120, 120, 3855, 360));
+    ui::place(*Combo1, QRect(120, 120, 3855, 360));
     Combo1->setEditable(true);
     // Combo1_KeyPress: typed characters (and pasted or dropped text) are discarded; the text
     // changes only by picking an entry.
@@ -68,17 +70,17 @@ void frmLog::createControls() {
     Combo1->lineEdit()->setPlaceholderText(kPrompt);
     connect(Combo1, &QComboBox::activated, this, &frmLog::Combo1_Click);
 
-    Command2 = button("Command2", QStringLiteral("&Ok"), twipsRect(1320, 720, 1215, 375),
+    Command2 = button("Command2", QStringLiteral("&Ok"), QRect(1320, 720, 1215, 375),
                       &frmLog::Command2_Click);
     Command2->setDefault(true);
     // A pick moves the focus to Ok, so the next Down, meant for the list, would move it on to
     // Exit, where Enter ends the program. On Ok the arrows go on picking; Tab leaves Ok.
     agents::arrowsPickIn(*Command2, *Combo1);
-    Command1 = button("Command1", QStringLiteral("E&xit"), twipsRect(2760, 720, 1215, 375),
+    Command1 = button("Command1", QStringLiteral("E&xit"), QRect(2760, 720, 1215, 375),
                       &frmLog::Command1_Click);
-    Command3 = button("Command3", QStringLiteral("Register Now!"), twipsRect(1320, 1200, 2655, 375),
+    Command3 = button("Command3", QStringLiteral("Register Now!"), QRect(1320, 1200, 2655, 375),
                       &frmLog::Command3_Click);
-    Command4 = button("Command4", QStringLiteral("C&ancel"), twipsRect(2760, 720, 1215, 375),
+    Command4 = button("Command4", QStringLiteral("C&ancel"), QRect(2760, 720, 1215, 375),
                       &frmLog::Command4_Click);
     Command4->hide();
 

@@ -55,7 +55,7 @@ protected:
 
 private:
     void createControls();
-    QPushButton* button(const char* name, const QString& caption, QRect geometry,
+    QPushButton* button(const char* name, const QString& caption, QRect twips,
                         void (frmLog::*handler)());
     void fillList();
     void describeControls(); // for screen readers

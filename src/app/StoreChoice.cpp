@@ -1,5 +1,6 @@
 #include "app/StoreChoice.h"
 
+#include "app/SeatClaim.h"
 #include "core/ConnectionString.h"
 #include "core/DatabasePlace.h"
 #include "platform/DataFolderRights.h"
@@ -7,6 +8,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RaisedIds.h"
 #include "settings/SettingsLookup.h"
+#include "store/Outbox.h"
 #include "store/Server.h"
 #include "store/ServerStore.h"
 #include "ui/ErrorPolicy.h"
@@ -65,15 +67,17 @@ bool chooseStore(const QStringList& folders) {
     if (!lookup.settings->server)
         return useFileIn(lookup.settings->folder);
     const core::ServerUri& server = *lookup.settings->server;
+    // Before a connection is made or a kept row sent: a copy that may not run does neither.
+    if (!claimTheSeat(store::Outbox::defaultPath()))
+        return false;
     auto chosen = std::make_unique<store::ServerStore>(server);
     // The windows go on with the connection this opens.
     const store::Expected<void> reached =
         chosen->reach(std::chrono::seconds(connectSeconds(server) + 5));
     if (!reached)
         return ui::endWithMessage(
-            QStringLiteral("The database server could not be reached, so Quil's "
-                           "Data Entry must end.\n\nSettings file: %1\nServer: "
-                           "%2\nError: %3")
+            QStringLiteral("The training room's server could not be used, so Quil's Data "
+                           "Entry must end.\n\n%3\n\nSettings file: %1\nServer: %2")
                 .arg(lookup.path, core::displayText(server), reached.error().text));
     store::chooseServer(std::move(chosen));
     return true;

@@ -18,6 +18,8 @@
 #include "ui/ErrorPolicy.h"
 #include "ui/Fonts.h"
 #include "ui/Placement.h"
+#include "ui/Zoom.h"
+#include "ui/Zoomed.h"
 #include "ui/clsOnTop.h"
 
 #include <QAction>
@@ -52,7 +54,7 @@ QString withCreation(const QString& fault, const QString& databaseFile) {
 frmEntry::frmEntry(QWidget* parent) : QMainWindow(parent), random(platform::makeRandomSource()) {
     setObjectName(QStringLiteral("frmEntry"));
     setWindowTitle(QStringLiteral("Quil's DATA ENTRY TIMED!!!"));
-    setFont(tahoma(9.75));
+    ui::useFont(*this, tahoma(9.75));
     createRegions();
     createCounters();
     createMenus();
@@ -63,8 +65,9 @@ frmEntry::frmEntry(QWidget* parent) : QMainWindow(parent), random(platform::make
     createNumericTest();
     createWordTests();
     describeControls();
-    // Fixed size: the client area plus the menu bar.
+    // Fixed size: the client area plus the menu bar, both as large as the zoom makes them.
     setFixedSize(sizeHint());
+    connect(&ui::zoom(), &ui::Zoom::changed, this, [this] { setFixedSize(sizeHint()); });
 }
 
 frmEntry::~frmEntry() = default;
@@ -122,6 +125,9 @@ exam::RoundView frmEntry::roundView() {
                            *error,
                            *ks,
                            *Label23,
+                           *Label22,
+                           *Label21,
+                           *Label24,
                            *Test,
                            *Reste,
                            *Timer1,
@@ -130,8 +136,7 @@ exam::RoundView frmEntry::roundView() {
                            [this](int range) { draw(range); },
                            [this](QPushButton* button) { setDefaultButton(button); },
                            [this](exam::Round& shown) { showOnly(shown); },
-                           [this](const exam::Round& running) { stopOtherCountdowns(running); },
-                           [this] { return currentResult(); }};
+                           [this](const exam::Round& running) { stopOtherCountdowns(running); }};
 }
 
 void frmEntry::showOnly(exam::Round& shown) {
@@ -145,19 +150,6 @@ void frmEntry::stopOtherCountdowns(const exam::Round& running) {
     for (exam::Round* other : std::as_const(rounds))
         if (other != &running)
             other->stopCountdown();
-}
-
-exam::Result frmEntry::currentResult() const {
-    // The measures are the round's, which adds them.
-    return exam::Result{Label22->text(),
-                        Label21->text(),
-                        Label23->text(),
-                        Label24->text(),
-                        error->text(),
-                        correct->text(),
-                        ks->text(),
-                        {},
-                        {}};
 }
 
 void frmEntry::Timer3_Timer() {

@@ -30,7 +30,6 @@ namespace exam {
 class NumericRound;
 class Round;
 class WordRound;
-struct Result;
 struct RoundView;
 } // namespace exam
 
@@ -117,9 +116,6 @@ public:
     // while it is enabled and visible. Dialogs have this built in; a main window does not.
     void setDefaultButton(QPushButton* button) { defaultButton = button; }
 
-    // What the captions and counters hold now: the summary and the row of a scored test.
-    exam::Result currentResult() const;
-
     // Opens the sign-in window over this window, which is disabled until it closes.
     frmLog* openSignIn();
 
@@ -174,6 +170,8 @@ private:
     void describeControls(); // for screen readers (app/frmEntryAccessible.cpp)
     QAction* menuItem(QMenu* parent, const char* name, const QString& caption);
     void openRegistration();
+    // Starts a test by its handler, or opens the sign-in while nobody is signed in.
+    void startSignedIn(void (frmEntry::*start)());
 
     // The tests: each one's panel parts and its round (app/frmEntryNumeric.cpp and
     // app/frmEntryWords.cpp), and what only the window knows, that it has all of them.

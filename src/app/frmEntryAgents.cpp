@@ -72,6 +72,16 @@ void frmEntry::agentSignedIn(const QString& agent) {
     Label21->setText(agent);
 }
 
+// A result belongs to the agent signed in. Nobody is, after the registration reached from the
+// start-up's sign-in was left: the sign-in comes first, and the test only once it is chosen again.
+void frmEntry::startSignedIn(void (frmEntry::*start)()) {
+    if (Label21->text().isEmpty()) {
+        openSignIn();
+        return;
+    }
+    (this->*start)();
+}
+
 // The registration leaves this window enabled. A new agent gets a fresh sign-in; Cancel gives
 // this window back enabled, even when a sign-in window opened meanwhile had disabled it.
 void frmEntry::openRegistration() {

@@ -8,7 +8,7 @@
 #include "ui/Fonts.h"
 #include "ui/PictureLabel.h"
 #include "ui/Pictures.h"
-#include "ui/Twips.h"
+#include "ui/Zoomed.h"
 
 #include <QAction>
 #include <QLabel>
@@ -19,15 +19,16 @@
 
 namespace {
 
-template <class W> W* control(QWidget* parent, const char* name, QRect geometry) {
+// Placed in twips (left, top, width, height), at the windows' zoom.
+template <class W> W* control(QWidget* parent, const char* name, QRect twips) {
     auto* widget = new W(parent);
     widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
+    ui::place(*widget, twips);
     return widget;
 }
 
-QWidget* panel(QWidget* parent, const char* name, QRect geometry, bool visible) {
-    auto* widget = control<QWidget>(parent, name, geometry);
+QWidget* panel(QWidget* parent, const char* name, QRect twips, bool visible) {
+    auto* widget = control<QWidget>(parent, name, twips);
     widget->setAutoFillBackground(true);
     widget->setVisible(visible);
     return widget;
@@ -35,9 +36,9 @@ QWidget* panel(QWidget* parent, const char* name, QRect geometry, bool visible) 
 
 // Labels here keep their text at the top, like the window system's labels they stand for; a
 // label taller than its panel is cut at the panel's edge.
-QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& caption,
+QLabel* label(QWidget* parent, const char* name, QRect twips, const QString& caption,
               Qt::Alignment horizontal = Qt::AlignLeft) {
-    auto* widget = control<QLabel>(parent, name, geometry);
+    auto* widget = control<QLabel>(parent, name, twips);
     widget->setText(caption);
     widget->setAlignment(horizontal | Qt::AlignTop);
     return widget;
@@ -46,9 +47,9 @@ QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& 
 // The pictures cover their controls with opaque pixels. Filled beneath like a panel, a picture
 // is opaque to the window too, which then paints nothing under it when a label on it changes
 // (the clock's, every second), nor the idle picture's edge that lies beneath the header.
-QLabel* picture(QWidget* parent, const char* name, QRect geometry, QPixmap (*draw)(QSize)) {
-    auto* widget = control<ui::PictureLabel>(parent, name, geometry);
-    widget->setPixmap(draw(widget->size()));
+QLabel* picture(QWidget* parent, const char* name, QRect twips, ui::PictureLabel::Draw draw) {
+    auto* widget = control<ui::PictureLabel>(parent, name, twips);
+    widget->setPicture(draw);
     widget->setAutoFillBackground(true);
     return widget;
 }
@@ -58,54 +59,58 @@ QLabel* picture(QWidget* parent, const char* name, QRect geometry, QPixmap (*dra
 void frmEntry::createRegions() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(twipsSize(9225, 7335));
+    ui::fixSize(*client, QSize(9225, 7335));
     setCentralWidget(client);
 
     // Created back to front: the test panels lie over the idle picture.
-    Picture5 = picture(client, "Picture5", twipsRect(0, 1320, 9255, 5655), pictures::idle);
+    Picture5 = picture(client, "Picture5", QRect(0, 1320, 9255, 5655), pictures::idle);
     createHeader();
     createTestPanels();
     createBottomStrip();
 }
 
 void frmEntry::createHeader() {
-    Picture1 = picture(centralWidget(), "Picture1", twipsRect(0, 0, 9255, 1335), pictures::header);
-    Label24 = label(Picture1, "Label24", twipsRect(6840, 0, 2295, 375), QStringLiteral("WELCOME!"),
+    Picture1 = picture(centralWidget(), "Picture1", QRect(0, 0, 9255, 1335), pictures::header);
+    Label24 = label(Picture1, "Label24", QRect(6840, 0, 2295, 375), QStringLiteral("WELCOME!"),
                     Qt::AlignRight);
-    lblss = label(Picture1, "lblss", twipsRect(120, 1080, 3375, 255), QStringLiteral("00:00:00"));
-    for (QLabel* onPicture : {Label24, lblss})
+    lblss = label(Picture1, "lblss", QRect(120, 1080, 3375, 255), QStringLiteral("00:00:00"));
+    // A style sheet keeps the font a label had when it was set: the window's, given again so
+    // that it follows the zoom.
+    for (QLabel* onPicture : {Label24, lblss}) {
         onPicture->setStyleSheet(QStringLiteral("color: white;"));
+        ui::useFont(*onPicture, tahoma(9.75));
+    }
 }
 
 void frmEntry::createTestPanels() {
     QWidget* client = centralWidget();
-    picNumb = panel(client, "picNumb", twipsRect(0, 1320, 9255, 1935), false);
-    picNum = panel(client, "picNum", twipsRect(0, 3120, 9255, 3855), false);
-    picTx = panel(picNum, "picTx", twipsRect(240, 240, 8895, 2775), true);
+    picNumb = panel(client, "picNumb", QRect(0, 1320, 9255, 1935), false);
+    picNum = panel(client, "picNum", QRect(0, 3120, 9255, 3855), false);
+    picTx = panel(picNum, "picTx", QRect(240, 240, 8895, 2775), true);
     // The fields take no focus until the first Numeric test enables the frame.
     picTx->setEnabled(false);
-    Command1 = control<QPushButton>(picNum, "Command1", twipsRect(7680, 3240, 1335, 375));
+    Command1 = control<QPushButton>(picNum, "Command1", QRect(7680, 3240, 1335, 375));
     Command1->setText(QStringLiteral("Done"));
     connect(Command1, &QPushButton::clicked, this, &frmEntry::Command1_Click);
-    Label25 = label(picNum, "Label25", twipsRect(3720, 3240, 3735, 375), QString());
-    pical2 = panel(client, "pical2", twipsRect(0, 1320, 9255, 1935), false);
-    pical = panel(client, "pical", twipsRect(0, 3240, 9255, 3735), false);
+    Label25 = label(picNum, "Label25", QRect(3720, 3240, 3735, 375), QString());
+    pical2 = panel(client, "pical2", QRect(0, 1320, 9255, 1935), false);
+    pical = panel(client, "pical", QRect(0, 3240, 9255, 3735), false);
 }
 
 void frmEntry::createBottomStrip() {
     QWidget* client = centralWidget();
-    Picture2 = panel(client, "Picture2", twipsRect(0, 6960, 2895, 375), true);
-    sss = control<ui::BannerPlayer>(Picture2, "sss", Picture2->rect());
+    Picture2 = panel(client, "Picture2", QRect(0, 6960, 2895, 375), true);
+    sss = control<ui::BannerPlayer>(Picture2, "sss", QRect(0, 0, 2895, 375));
 
-    Picture3 = panel(client, "Picture3", twipsRect(2880, 6960, 4215, 375), true);
-    Label26 = label(Picture3, "Label26", twipsRect(0, 0, 840, 375), QStringLiteral("AGENT:"));
-    Label21 = label(Picture3, "Label21", twipsRect(840, 0, 3855, 495), QString());
+    Picture3 = panel(client, "Picture3", QRect(2880, 6960, 4215, 375), true);
+    Label26 = label(Picture3, "Label26", QRect(0, 0, 840, 375), QStringLiteral("AGENT:"));
+    Label21 = label(Picture3, "Label21", QRect(840, 0, 3855, 495), QString());
     for (QLabel* agent : {Label26, Label21})
-        agent->setFont(tahoma(11.25));
+        ui::useFont(*agent, tahoma(11.25));
 
-    Picture4 = panel(client, "Picture4", twipsRect(7080, 6960, 2175, 375), true);
-    quilr = label(Picture4, "quilr", twipsRect(0, 0, 2175, 615), QString(), Qt::AlignHCenter);
-    quilr->setFont(tahoma(12));
+    Picture4 = panel(client, "Picture4", QRect(7080, 6960, 2175, 375), true);
+    quilr = label(Picture4, "quilr", QRect(0, 0, 2175, 615), QString(), Qt::AlignHCenter);
+    ui::useFont(*quilr, tahoma(12));
 }
 
 void frmEntry::createCounters() {
@@ -161,16 +166,20 @@ void frmEntry::createMenus() {
     About = menuItem(nullptr, "About", QStringLiteral("About"));
     help = menuItem(nullptr, "help", QStringLiteral("Help"));
 
-    const std::pair<QAction*, void (frmEntry::*)()> handlers[] = {
-        {new_, &frmEntry::new__Click},     {sa, &frmEntry::sa_Click},
-        {sssss, &frmEntry::sssss_Click},   {progress, &frmEntry::progress_Click},
-        {exit, &frmEntry::exit_Click},     {alpha, &frmEntry::alpha_Click},
-        {number, &frmEntry::number_Click}, {an, &frmEntry::an_Click},
-        {Reste, &frmEntry::Reste_Click},   {amd, &frmEntry::amd_Click},
-        {result, &frmEntry::result_Click}, {About, &frmEntry::About_Click},
-        {help, &frmEntry::help_Click}};
+    using Handler = void (frmEntry::*)();
+    const std::pair<QAction*, Handler> handlers[] = {
+        {new_, &frmEntry::new__Click},   {sa, &frmEntry::sa_Click},
+        {sssss, &frmEntry::sssss_Click}, {progress, &frmEntry::progress_Click},
+        {exit, &frmEntry::exit_Click},   {Reste, &frmEntry::Reste_Click},
+        {amd, &frmEntry::amd_Click},     {result, &frmEntry::result_Click},
+        {About, &frmEntry::About_Click}, {help, &frmEntry::help_Click}};
     for (const auto& [item, handler] : handlers)
         connect(item, &QAction::triggered, this, handler);
+    const std::pair<QAction*, Handler> tests[] = {{alpha, &frmEntry::alpha_Click},
+                                                  {number, &frmEntry::number_Click},
+                                                  {an, &frmEntry::an_Click}};
+    for (const auto& [item, start] : tests)
+        connect(item, &QAction::triggered, this, [this, start = start] { startSignedIn(start); });
 }
 
 void frmEntry::createTimers() {

@@ -3,7 +3,7 @@
 #include "core/NumericContent.h"
 #include "exam/EntryField.h"
 #include "ui/Accessible.h"
-#include "ui/Twips.h"
+#include "ui/Zoomed.h"
 
 #include <QLabel>
 
@@ -34,13 +34,13 @@ NumericPanel buildNumericPanel(QWidget* referencePanel, QWidget* fieldFrame, QWi
         const int column = k % 5;
         auto* reference = new QLabel(referencePanel);
         reference->setObjectName(QStringLiteral("Label%1").arg(k + 1));
-        reference->setGeometry(twipsRect(kLabelLeft[column], kLabelTop[row], 975, 375));
+        ui::place(*reference, QRect(kLabelLeft[column], kLabelTop[row], 975, 375));
         reference->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         panel.references.append(reference);
 
         auto* field = new EntryField(QStringLiteral("Text%1").arg(k + 1), reference,
                                      core::kNumericLimit, fieldFrame);
-        field->setGeometry(twipsRect(kFieldLeft[column], kFieldTop[row], 1095, 375));
+        ui::place(*field, QRect(kFieldLeft[column], kFieldTop[row], 1095, 375));
         field->setAlignment(Qt::AlignCenter);
         panel.fields.append(field);
     }

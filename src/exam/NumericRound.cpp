@@ -76,11 +76,12 @@ void NumericRound::finish(const QString& firstLine, bool timedOut) {
     for (int k = 0; k < core::kNumericFields; ++k)
         fields.append({parts.references[k]->text(), parts.fields[k]->text(),
                        core::kNumericMatchCredit, core::kNumericMissCredits[k]});
-    writeScore(core::scoreFields(fields, {view.correct.number(), view.error.number(), 0}), fields,
+    const Result result =
+        scored(core::scoreFields(fields, {view.correct.number(), view.error.number(), 0}), fields,
                timedOut);
     parts.done.setEnabled(false);
     view.countdownText.clear();
-    if (!summariseAndStore(firstLine))
+    if (!summariseAndStore(firstLine, result))
         return;
 
     parts.menuItem.setEnabled(true);

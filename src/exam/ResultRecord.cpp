@@ -1,5 +1,6 @@
 #include "exam/ResultRecord.h"
 
+#include "core/NumberText.h"
 #include "platform/Clock.h"
 #include "store/DataControl.h"
 #include "store/Schema.h"
@@ -14,22 +15,11 @@ namespace {
 store::Written storeRow(store::DataControl& view, const Result& result) {
     store::RecordSet* rows = view.Recordset();
     rows->AddNew();
-    const std::pair<const char*, const QString*> fields[] = {
-        {"Date", &result.date},           {"Name", &result.agent},
-        {"Test", &result.test},           {"Time", &result.time},
-        {"Errors", &result.errors},       {"Accuracy", &result.accuracy},
-        {"Keystroke", &result.keystrokes}};
-    for (const auto& [name, value] : fields)
-        if (const store::Expected<void> set = rows->setValue(QLatin1String(name), *value); !set)
-            return core::Unexpected(set.error());
-    // A file made before the measures were kept stores the row without them.
-    const std::pair<const QString*, const QString*> measures[] = {
-        {&store::kMillisecondsColumn, &result.milliseconds},
-        {&store::kNetKeystrokesColumn, &result.rightCharacters}};
-    for (const auto& [name, value] : measures) {
-        if (value->isEmpty() || !rows->hasField(*name))
+    for (const StoredText& stored : storedTexts(result)) {
+        // A file made before the measures were kept stores the row without them.
+        if (stored.measure && !rows->hasField(stored.column))
             continue;
-        if (const store::Expected<void> set = rows->setValue(*name, *value); !set)
+        if (const store::Expected<void> set = rows->setValue(stored.column, stored.text); !set)
             return core::Unexpected(set.error());
     }
     return rows->Update();
@@ -37,15 +27,28 @@ store::Written storeRow(store::DataControl& view, const Result& result) {
 
 } // namespace
 
+QList<StoredText> storedTexts(const Result& r) {
+    return {{QStringLiteral("Date"), r.date},
+            {QStringLiteral("Name"), r.agent},
+            {QStringLiteral("Test"), r.test},
+            {QStringLiteral("Time"), r.time},
+            {QStringLiteral("Errors"), core::numberText(r.score.errors)},
+            {QStringLiteral("Accuracy"), core::numberText(r.score.accuracy)},
+            {QStringLiteral("Keystroke"), core::numberText(r.score.keystrokes)},
+            {store::kMillisecondsColumn, QString::number(r.milliseconds), true},
+            {store::kNetKeystrokesColumn, QString::number(r.rightCharacters), true}};
+}
+
 QString summaryText(const QString& firstLine, const QString& currentDate, const Result& result) {
     const QStringList lines{firstLine,
                             QString(),
                             QStringLiteral("Date: ") + currentDate,
                             QStringLiteral("Agent: ") + result.agent,
                             QStringLiteral("Test: ") + result.test,
-                            QStringLiteral("Errors: ") + result.errors,
-                            QStringLiteral("Accuracy: ") + result.accuracy,
-                            QStringLiteral("KeyStroke: ") + result.keystrokes,
+                            QStringLiteral("Errors: ") + core::numberText(result.score.errors),
+                            QStringLiteral("Accuracy: ") + core::numberText(result.score.accuracy),
+                            QStringLiteral("KeyStroke: ") +
+                                core::numberText(result.score.keystrokes),
                             QString(),
                             QString(),
                             QStringLiteral("Press Ok to Continue...")};
@@ -55,16 +58,17 @@ QString summaryText(const QString& firstLine, const QString& currentDate, const 
 QString unsavedText(const Result& r) {
     return QStringLiteral("Date: %1\nAgent: %2\nTest: %3\nTime: %4\nErrors: %5\nAccuracy: %6\n"
                           "KeyStroke: %7")
-        .arg(r.date, r.agent, r.test, r.time, r.errors, r.accuracy, r.keystrokes);
+        .arg(r.date, r.agent, r.test, r.time, core::numberText(r.score.errors),
+             core::numberText(r.score.accuracy), core::numberText(r.score.keystrokes));
 }
 
-bool summariseAndStore(QWidget* window, const QString& firstLine,
-                       const std::function<Result()>& currentResult, store::DataControl& view) {
+bool summariseAndStore(QWidget* window, const QString& firstLine, Result result,
+                       const std::function<QString()>& timeOfStoring, store::DataControl& view) {
     ui::messageBox(ui::Icon::Information,
-                   summaryText(firstLine, platform::clock().dateText(), currentResult()),
+                   summaryText(firstLine, platform::clock().dateText(), result),
                    QStringLiteral("Quil's Data Entry"), window);
-    // Read again after the box: the clock went on while it was open.
-    const Result result = currentResult();
+    // Taken after the box: the clock went on while it was open.
+    result.time = timeOfStoring();
     const ui::FinishedRow row{QStringLiteral("result"), QStringLiteral("unsaved-result"),
                               unsavedText(result)};
     // Refreshed when the window loaded and after every row stored since.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/Scoring.h"
+
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -11,19 +14,28 @@ class DataControl;
 
 namespace exam {
 
-// One scored test as the summary box shows it and the results table stores it.
+// One scored test as its round made it: the numbers are the scoring's, and become text only
+// where the summary box shows them or the results table stores them.
 struct Result {
-    QString date; // the date captured when the main window loaded
-    QString agent;
-    QString test;
-    QString time; // the clock text when the row is stored
-    QString errors;
-    QString accuracy;
-    QString keystrokes;
-    // Kept beside the row for the reports, never shown in the box; empty when not measured.
-    QString milliseconds;    // the time the agent used
-    QString rightCharacters; // the characters of the fields typed right
+    QString date = {}; // the date captured when the main window loaded
+    QString agent = {};
+    QString test = {};
+    QString time = {}; // the clock's caption when the row is stored: set after the summary box
+    core::Score score = {};
+    qint64 milliseconds = 0; // the time the agent used
+    int rightCharacters = 0; // the characters of the fields typed right
 };
+
+// A column of the results table and the text the result stores in it. A measure is kept beside
+// the row for the reports: a file made before the measures were kept has no column for it.
+struct StoredText {
+    QString column;
+    QString text;
+    bool measure = false;
+};
+
+// What the result stores, in the table's order, the measures last.
+QList<StoredText> storedTexts(const Result& result);
 
 // The summary box's eleven lines, joined by CR LF.
 QString summaryText(const QString& firstLine, const QString& currentDate, const Result& result);
@@ -32,10 +44,10 @@ QString summaryText(const QString& firstLine, const QString& currentDate, const 
 QString unsavedText(const Result& result);
 
 // Shows the summary box of the test just scored over window, waits until it is closed, then adds
-// the result row through the results view and refreshes it. The result is read for the box and
-// again after it. False when the row could not be stored (the user was offered to retry and to
-// save it to a file; the failure has been reported and the program ends).
-bool summariseAndStore(QWidget* window, const QString& firstLine,
-                       const std::function<Result()>& currentResult, store::DataControl& view);
+// the result row, its time taken from timeOfStoring then, through the results view and refreshes
+// it. False when the row could not be stored (the user was offered to retry and to save it to a
+// file; the failure has been reported and the program ends).
+bool summariseAndStore(QWidget* window, const QString& firstLine, Result result,
+                       const std::function<QString()>& timeOfStoring, store::DataControl& view);
 
 } // namespace exam

@@ -61,25 +61,25 @@ void Round::startTiming() {
     fullLength = qint64(parts.seconds.number()) * 1000;
 }
 
-void Round::writeScore(const core::Score& score, const QList<core::ScoredField>& fields,
-                       bool timedOut) {
-    // A Done that waited behind the last tick used no more than the countdown gave.
-    const qint64 measured = platform::clock().monotonicMilliseconds() - startedAt;
-    used = timedOut ? fullLength : std::clamp<qint64>(measured, 0, fullLength);
-    right = core::rightCharacters(fields);
+Result Round::scored(const core::Score& score, const QList<core::ScoredField>& fields,
+                     bool timedOut) {
     view.correct.setNumber(score.accuracy);
     view.error.setNumber(score.errors);
     view.keystrokes.setNumber(score.keystrokes);
+    // A Done that waited behind the last tick used no more than the countdown gave.
+    const qint64 measured = platform::clock().monotonicMilliseconds() - startedAt;
+    return Result{.date = view.loadDate.text(),
+                  .agent = view.agent.text(),
+                  .test = view.testName.text(),
+                  .score = score,
+                  .milliseconds =
+                      timedOut ? fullLength : std::clamp<qint64>(measured, 0, fullLength),
+                  .rightCharacters = core::rightCharacters(fields)};
 }
 
-bool Round::summariseAndStore(const QString& firstLine) {
-    const auto measured = [this] {
-        Result result = view.currentResult();
-        result.milliseconds = QString::number(used);
-        result.rightCharacters = QString::number(right);
-        return result;
-    };
-    return exam::summariseAndStore(view.window, firstLine, measured, view.results);
+bool Round::summariseAndStore(const QString& firstLine, const Result& result) {
+    return exam::summariseAndStore(
+        view.window, firstLine, result, [this] { return view.clock.text(); }, view.results);
 }
 
 void Round::clearFields() {

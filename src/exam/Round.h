@@ -35,6 +35,9 @@ struct RoundView {
     Counter& error;
     Counter& keystrokes;              // ks
     Counter& testName;                // Label23: the test last started
+    Counter& loadDate;                // Label22: the date captured when the window loaded
+    QLabel& agent;                    // Label21: the signed-in agent
+    QLabel& clock;                    // Label24: the time of day, as the window shows it
     QAction& testMenu;                // Test
     QAction& reset;                   // Reste
     core::IdleSelector& idleSelector; // Timer1
@@ -48,8 +51,6 @@ struct RoundView {
     std::function<void(Round& shown)> showOnly;
     // Stops every countdown but the round's.
     std::function<void(const Round& running)> stopOtherCountdowns;
-    // The captions and counters as they stand: what the summary shows and the row stores.
-    std::function<Result()> currentResult;
 };
 
 // The parts of the window that belong to one test.
@@ -65,7 +66,7 @@ struct TestParts {
 
 // One test as the window runs it: its start, Done, the countdown's ticks, the scoring and the
 // window's Reset. A round works on the window's parts only, through its view and its parts;
-// what it keeps of its own is the time it measures and what it scored of it.
+// what it keeps of its own is when its countdown started and how long it runs.
 class Round {
 public:
     virtual ~Round();
@@ -92,12 +93,13 @@ protected:
     // The countdown has started: the time used is measured from now, on the clock's monotonic
     // milliseconds, and the countdown's full length is what a time-out used.
     void startTiming();
-    // The counters take the score; the round keeps the time used up to now (the full length
-    // when the countdown ran out) and the characters of the fields typed right.
-    void writeScore(const core::Score& score, const QList<core::ScoredField>& fields,
-                    bool timedOut);
-    // The summary box, then the row with its measures. False when the row could not be stored.
-    bool summariseAndStore(const QString& firstLine);
+    // The counters take the score; the result holds it with the time used up to now (the full
+    // length when the countdown ran out), the characters of the fields typed right, the date
+    // captured at load, the agent and the test.
+    Result scored(const core::Score& score, const QList<core::ScoredField>& fields, bool timedOut);
+    // The summary box, then the row, stored with the clock's caption after the box. False when
+    // the row could not be stored.
+    bool summariseAndStore(const QString& firstLine, const Result& result);
     void clearFields();
     void hidePanels();
 
@@ -107,8 +109,6 @@ protected:
 private:
     qint64 startedAt = 0;  // the clock's monotonic milliseconds at the start
     qint64 fullLength = 0; // the countdown's, in milliseconds
-    qint64 used = 0;       // milliseconds, measured at the scoring
-    int right = 0;         // the characters of the fields typed right
 };
 
 } // namespace exam

@@ -6,7 +6,7 @@
 #include "core/WordContent.h"
 #include "exam/EntryField.h"
 #include "ui/Accessible.h"
-#include "ui/Twips.h"
+#include "ui/Zoomed.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -37,22 +37,21 @@ constexpr int kRightValue = 5880;
 constexpr int kRightWidth = 3180;
 constexpr int kGap = 60;
 
-// The place of slot k (0 to 11) in a panel laid out on grid.
+// The place of slot k (0 to 11) in a panel laid out on grid, in twips.
 QRect slotRect(const PanelGrid& grid, int k) {
     if (k < 3)
-        return twipsRect(kTopValue[k], grid.topRow, kTopWidth[k], grid.height);
+        return QRect(kTopValue[k], grid.topRow, kTopWidth[k], grid.height);
     if (k < 9) {
         const int subject = k - 3;
-        return twipsRect(kSubjectLeft[subject % 2], grid.rows[subject / 2], kSubjectWidth,
-                         grid.height);
+        return QRect(kSubjectLeft[subject % 2], grid.rows[subject / 2], kSubjectWidth, grid.height);
     }
-    return twipsRect(kRightValue, grid.rows[k - 9], kRightWidth, grid.height);
+    return QRect(kRightValue, grid.rows[k - 9], kRightWidth, grid.height);
 }
 
-QLabel* caption(QWidget* panel, int number, const QString& text, QRect place) {
+QLabel* caption(QWidget* panel, int number, const QString& text, QRect twips) {
     auto* label = new QLabel(text, panel);
     label->setObjectName(QStringLiteral("Label%1").arg(number));
-    label->setGeometry(place);
+    ui::place(*label, twips);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
@@ -62,16 +61,16 @@ QList<QLabel*> captions(QWidget* panel, const PanelGrid& grid, int firstNumber, 
     const QString top[] = {QStringLiteral("Name:"), QStringLiteral("Course:"),
                            QStringLiteral("Year:")};
     for (int i = 0; i < 3; ++i)
-        caption(panel, firstNumber + i, top[i],
-                twipsRect(kTopCaption[i], grid.topRow, kTopValue[i] - kTopCaption[i] - kGap,
-                          grid.height));
+        caption(
+            panel, firstNumber + i, top[i],
+            QRect(kTopCaption[i], grid.topRow, kTopValue[i] - kTopCaption[i] - kGap, grid.height));
     caption(panel, firstNumber + 3, QStringLiteral("Subjects:"),
-            twipsRect(kSubjectLeft[0], grid.heading, kSubjectWidth, grid.height));
+            QRect(kSubjectLeft[0], grid.heading, kSubjectWidth, grid.height));
     QList<QLabel*> slotCaptions;
     for (int i = 0; i < 3; ++i)
-        slotCaptions.append(caption(panel, slotNumber + i, QString(),
-                                    twipsRect(kRightCaption, grid.rows[i],
-                                              kRightValue - kRightCaption - kGap, grid.height)));
+        slotCaptions.append(caption(
+            panel, slotNumber + i, QString(),
+            QRect(kRightCaption, grid.rows[i], kRightValue - kRightCaption - kGap, grid.height)));
     return slotCaptions;
 }
 
@@ -124,13 +123,13 @@ WordPanels buildWordPanels(QWidget* referencePanel, QWidget* entryPanel) {
         const core::WordSlot& slot = core::kWordSlotTable[k];
         auto* reference = new QLabel(referencePanel);
         reference->setObjectName(QLatin1String(slot.reference));
-        reference->setGeometry(slotRect(kReferenceGrid, k));
+        ui::place(*reference, slotRect(kReferenceGrid, k));
         reference->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         panels.references.append(reference);
 
         auto* field =
             new EntryField(QStringLiteral("Text%1").arg(21 + k), reference, slot.limit, entryPanel);
-        field->setGeometry(slotRect(kEntryGrid, k));
+        ui::place(*field, slotRect(kEntryGrid, k));
         panels.fields.append(field);
     }
     for (int k = 0; k + 1 < core::kWordSlots; ++k)
@@ -138,7 +137,7 @@ WordPanels buildWordPanels(QWidget* referencePanel, QWidget* entryPanel) {
 
     panels.done = new QPushButton(QStringLiteral("Done"), entryPanel);
     panels.done->setObjectName(QStringLiteral("Command2"));
-    panels.done->setGeometry(twipsRect(7680, 3120, 1335, 375));
+    ui::place(*panels.done, QRect(7680, 3120, 1335, 375));
 
     for (int k = 0; k + 1 < core::kWordSlots; ++k)
         QWidget::setTabOrder(panels.fields[k], panels.fields[k + 1]);

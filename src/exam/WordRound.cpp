@@ -64,11 +64,12 @@ void WordRound::finish(bool timedOut) {
     for (int k = 0; k < core::kWordSlots; ++k)
         fields.append({parts.references[k]->text(), parts.fields[k]->text(),
                        core::kWordSlotTable[k].matchCredit, core::kWordSlotTable[k].missCredit});
-    writeScore(core::scoreFields(
+    const Result result =
+        scored(core::scoreFields(
                    fields, {view.correct.number(), view.error.number(), view.keystrokes.number()}),
                fields, timedOut);
     view.countdownText.clear();
-    if (!summariseAndStore(QStringLiteral("Finish!")))
+    if (!summariseAndStore(QStringLiteral("Finish!"), result))
         return;
 
     clearFields();

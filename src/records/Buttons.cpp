@@ -1,14 +1,17 @@
 #include "records/Buttons.h"
 
+#include "ui/Zoomed.h"
+
 #include <QKeyEvent>
 #include <QPushButton>
 
 namespace records {
 
-QPushButton* grayButton(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+QPushButton* grayButton(QWidget* parent, const char* name, const QString& caption, QRect twips) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
+    if (!twips.isNull())
+        ui::place(*button, twips);
     QPalette face = button->palette();
     face.setColor(QPalette::Button, QColor(192, 192, 192));
     button->setPalette(face);

@@ -1,6 +1,6 @@
 #include "records/DataGrid.h"
 
-#include "ui/Twips.h"
+#include "ui/Zoomed.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -39,13 +39,13 @@ protected:
         style()->drawControl(QStyle::CE_Header, &option, painter, this);
     }
     QSize sectionSizeFromContents(int) const override {
-        return QSize(twips(kSelectorWidth), defaultSectionSize());
+        return QSize(ui::zoomedTwips(kSelectorWidth), defaultSectionSize());
     }
 };
 
 } // namespace
 
-DataGrid::DataGrid(QWidget* parent, const char* name, const QString& caption, QRect geometry)
+DataGrid::DataGrid(QWidget* parent, const char* name, const QString& caption, QRect twips)
     : QTableView(parent), captionBar(new QLabel(caption, parent)), locked(new LockedColumn(this)) {
     setObjectName(QLatin1String(name));
     captionBar->setObjectName(QLatin1String(name) + QStringLiteral("Caption"));
@@ -53,11 +53,12 @@ DataGrid::DataGrid(QWidget* parent, const char* name, const QString& caption, QR
     captionBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
     captionBar->setAutoFillBackground(true);
     captionBar->setBackgroundRole(QPalette::Button);
-    const int bar = twips(kCaptionHeight);
-    captionBar->setGeometry(geometry.x(), geometry.y(), geometry.width(), bar);
-    setGeometry(geometry.adjusted(0, bar, 0, 0));
+    ui::place(*captionBar, QRect(twips.x(), twips.y(), twips.width(), kCaptionHeight));
+    ui::place(*this, twips.adjusted(0, kCaptionHeight, 0, 0));
 
     setVerticalHeader(new RecordSelectors(this));
+    ui::zoomSections(*horizontalHeader());
+    ui::zoomSections(*verticalHeader());
     // A text wider than its column is cut on its one line, never wrapped onto a second one
     // that the row's height would cut through.
     setWordWrap(false);

@@ -13,8 +13,8 @@ class QStyledItemDelegate;
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
-    // geometry (in pixels) holds the caption bar and the grid below it.
-    DataGrid(QWidget* parent, const char* name, const QString& caption, QRect geometry);
+    // twips (left, top, width, height) holds the caption bar and the grid below it.
+    DataGrid(QWidget* parent, const char* name, const QString& caption, QRect twips);
 
     QLabel* caption() const { return captionBar; }
 

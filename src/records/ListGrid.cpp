@@ -1,22 +1,43 @@
 #include "records/ListGrid.h"
 
 #include "store/DataControl.h"
-#include "ui/Twips.h"
+#include "ui/Zoom.h"
+#include "ui/Zoomed.h"
 
 #include <QHeaderView>
 #include <QTableView>
+#include <QVariant>
 
 namespace records {
 namespace {
 
 constexpr int kDefaultColumnWidth = 1050; // twips
+constexpr const char* kWidths = "quilColumnTwips";
+using Widths = QList<std::pair<int, int>>;
+
+void applyWidths(QTableView* grid, const Widths& twipWidths) {
+    for (const auto& [column, width] : twipWidths) {
+        if (width == 0) {
+            grid->setColumnHidden(column, true);
+        } else {
+            grid->setColumnHidden(column, false);
+            grid->setColumnWidth(column, ui::zoomedTwips(width));
+        }
+    }
+}
+
+void sizeColumns(QTableView* grid) {
+    grid->horizontalHeader()->setDefaultSectionSize(ui::zoomedTwips(kDefaultColumnWidth));
+    applyWidths(grid, grid->property(kWidths).value<Widths>());
+}
 
 } // namespace
 
-QTableView* listGrid(QWidget* parent, const char* name, QRect geometry) {
+QTableView* listGrid(QWidget* parent, const char* name, QRect twips) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(QLatin1String(name));
-    grid->setGeometry(geometry);
+    if (!twips.isNull())
+        ui::place(*grid, twips);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // A text wider than its column is cut on its one line: a second line would be cut through
     // by the row's height.
@@ -25,9 +46,11 @@ QTableView* listGrid(QWidget* parent, const char* name, QRect geometry) {
     // its widest usual form ("28 Sep 2026"), and the given widths and a vertical scroll bar
     // still fit beside it (Qt's own 100 pixels overflow the results grid, which then needs a
     // horizontal scroll bar).
-    grid->horizontalHeader()->setDefaultSectionSize(twips(kDefaultColumnWidth));
     grid->verticalHeader()->hide();
+    ui::zoomSections(*grid->verticalHeader());
     grid->horizontalHeader()->setHighlightSections(false);
+    sizeColumns(grid);
+    QObject::connect(&ui::zoom(), &ui::Zoom::changed, grid, [grid] { sizeColumns(grid); });
     return grid;
 }
 
@@ -38,14 +61,8 @@ void bindNewestFirst(QTableView* grid, store::DataControl& control) {
 }
 
 void setColumnWidths(QTableView* grid, const QList<std::pair<int, int>>& twipWidths) {
-    for (const auto& [column, width] : twipWidths) {
-        if (width == 0) {
-            grid->setColumnHidden(column, true);
-        } else {
-            grid->setColumnHidden(column, false);
-            grid->setColumnWidth(column, twips(width));
-        }
-    }
+    grid->setProperty(kWidths, QVariant::fromValue(twipWidths));
+    applyWidths(grid, twipWidths);
 }
 
 } // namespace records

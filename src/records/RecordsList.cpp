@@ -7,6 +7,7 @@
 #include "store/DataControl.h"
 #include "ui/ErrorPolicy.h"
 #include "ui/Fonts.h"
+#include "ui/Zoomed.h"
 #include "ui/clsOnTop.h"
 
 #include <QCloseEvent>
@@ -19,8 +20,8 @@ RecordsList::RecordsList(Form given)
     setObjectName(QLatin1String(form.name));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(form.caption);
-    setFont(tahoma(8.25));
-    setFixedSize(form.client);
+    ui::useFont(*this, tahoma(8.25));
+    ui::fixSize(*this, form.client);
 
     MSHFlexGrid1 = records::listGrid(this, "MSHFlexGrid1", form.grid);
     Command1 = records::grayButton(this, "Command1", form.closeCaption, form.close);

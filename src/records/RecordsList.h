@@ -34,6 +34,7 @@ public slots:
     void Command1_Click();
 
 protected:
+    // Sizes and places in twips.
     struct Form {
         const char* name;
         QString caption;

@@ -14,11 +14,12 @@
 #include "ui/Fonts.h"
 #include "ui/MessageBox.h"
 #include "ui/Placement.h"
-#include "ui/Twips.h"
+#include "ui/Zoomed.h"
 #include "ui/clsOnTop.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
@@ -45,8 +46,8 @@ frmAdm::frmAdm() : QWidget(nullptr, Qt::Dialog) {
     setObjectName(QStringLiteral("frmAdm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Admin"));
-    setFont(tahoma(8.25));
-    setFixedSize(twipsSize(3030, 1605));
+    ui::useFont(*this, tahoma(8.25));
+    ui::fixSize(*this, QSize(3030, 1605));
     adosearch = dataControl("adosearch");
     adolog = dataControl("adolog");
     adolog1 = dataControl("adolog1");
@@ -71,20 +72,20 @@ store::DataControl* frmAdm::dataControl(const char* name) {
 void frmAdm::createPasswordStage() {
     Frame1 = new QGroupBox(QStringLiteral("Enter Password"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twipsRect(0, 0, 3135, 1695));
+    ui::place(*Frame1, QRect(0, 0, 3135, 1695));
     Text1 = new QLineEdit(Frame1);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twipsRect(120, 360, 2775, 495));
+    ui::place(*Text1, QRect(120, 360, 2775, 495));
     Text1->setEchoMode(QLineEdit::Password);
     // Made after the box, so that it outlives it.
     auto* stars = new StarPasswordStyle;
     stars->setParent(this);
     Text1->setStyle(stars);
-    Command1 = records::grayButton(Frame1, "Command1", QStringLiteral("Ok"),
-                                   twipsRect(1080, 960, 855, 375));
+    Command1 =
+        records::grayButton(Frame1, "Command1", QStringLiteral("Ok"), QRect(1080, 960, 855, 375));
     Command1->setDefault(true);
     Command2 = records::grayButton(Frame1, "Command2", QStringLiteral("Close"),
-                                   twipsRect(2040, 960, 855, 375));
+                                   QRect(2040, 960, 855, 375));
     connect(Command1, &QPushButton::clicked, this, &frmAdm::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmAdm::Command2_Click);
 }
@@ -175,8 +176,8 @@ void frmAdm::showRecordsStage() {
     // The outer size and place, frame included, in screen coordinates: kept where they fit,
     // moved onto the screen where they do not.
     const QMargins frame = ui::frameMargins(*this);
-    setFixedSize(twipsSize(7695, 6645).shrunkBy(frame));
-    ui::placeFrameAt(*this, QPoint(twips(4000), twips(2333)));
+    ui::fixSize(*this, QSize(7695, 6645), frame);
+    ui::placeFrameAt(*this, QPoint(ui::zoomedTwips(4000), ui::zoomedTwips(2333)));
 }
 
 void frmAdm::Command2_Click() {
@@ -201,7 +202,13 @@ void frmAdm::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
+// Escape leaves the password stage as the close box does; in the records stage it is the
+// grids' own (an edit given up).
 void frmAdm::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel) && Frame1->isVisible()) {
+        close();
+        return;
+    }
     if (!records::pressDefault(event, Command1))
         QWidget::keyPressEvent(event);
 }

@@ -13,8 +13,8 @@
 #include "store/GridModel.h"
 #include "ui/MessageBox.h"
 #include "ui/OpenOver.h"
-#include "ui/Twips.h"
 #include "ui/Windows.h"
+#include "ui/Zoomed.h"
 #include "ui/clsOnTop.h"
 
 #include <QLabel>
@@ -27,10 +27,10 @@ namespace {
 
 const QString kTitle = QStringLiteral("Quil's Data Entry");
 
-QRadioButton* option(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+QRadioButton* option(QWidget* parent, const char* name, const QString& caption, QRect twips) {
     auto* button = new QRadioButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
+    ui::place(*button, twips);
     return button;
 }
 
@@ -43,37 +43,37 @@ store::GridModel* gridModel(DataGrid* grid) {
 void frmAdm::createRecordsStage() {
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(twipsRect(0, 0, 7575, 6135));
+    ui::place(*Picture1, QRect(0, 0, 7575, 6135));
     Picture1->hide();
-    DataGrid1 = new DataGrid(Picture1, "DataGrid1", QStringLiteral("REMARKS"),
-                             twipsRect(120, 240, 7215, 1815));
-    DataGrid2 = new DataGrid(Picture1, "DataGrid2", QStringLiteral("AGENTS"),
-                             twipsRect(120, 2280, 7215, 1815));
+    DataGrid1 =
+        new DataGrid(Picture1, "DataGrid1", QStringLiteral("REMARKS"), QRect(120, 240, 7215, 1815));
+    DataGrid2 =
+        new DataGrid(Picture1, "DataGrid2", QStringLiteral("AGENTS"), QRect(120, 2280, 7215, 1815));
     DataGrid3 = new DataGrid(Picture1, "DataGrid3", QStringLiteral("ADMIN PASSWORD"),
-                             twipsRect(120, 4200, 3735, 1455));
+                             QRect(120, 4200, 3735, 1455));
     DataGrid3->hide();
     Label1 = new QLabel(QStringLiteral("To delete file: Select the data and press Del"), Picture1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsRect(4080, 4320, 3135, 615));
+    ui::place(*Label1, QRect(4080, 4320, 3135, 615));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setWordWrap(true);
-    Option1 = option(Picture1, "Option1", QStringLiteral("Hide Password"),
-                     twipsRect(120, 5760, 1695, 255));
+    Option1 =
+        option(Picture1, "Option1", QStringLiteral("Hide Password"), QRect(120, 5760, 1695, 255));
     Option1->setChecked(true);
-    Option2 = option(Picture1, "Option2", QStringLiteral("Show Password"),
-                     twipsRect(2040, 5760, 1695, 255));
+    Option2 =
+        option(Picture1, "Option2", QStringLiteral("Show Password"), QRect(2040, 5760, 1695, 255));
     Command3 = records::grayButton(Picture1, "Command3", QStringLiteral("&Close"),
-                                   twipsRect(6240, 5640, 1095, 375));
+                                   QRect(6240, 5640, 1095, 375));
     connect(Option1, &QRadioButton::clicked, this, &frmAdm::Option1_Click);
     connect(Option2, &QRadioButton::clicked, this, &frmAdm::Option2_Click);
     connect(Command3, &QPushButton::clicked, this, &frmAdm::Command3_Click);
     // Added beside the system's controls, in the room left of Close and below the password
     // grid; none of them moves.
     Command4 = records::grayButton(Picture1, "Command4", QStringLiteral("&Reports"),
-                                   twipsRect(4920, 5640, 1215, 375));
+                                   QRect(4920, 5640, 1215, 375));
     connect(Command4, &QPushButton::clicked, this, &frmAdm::Command4_Click);
     Command5 = records::grayButton(Picture1, "Command5", QStringLiteral("&Trail"),
-                                   twipsRect(3960, 5640, 855, 375));
+                                   QRect(3960, 5640, 855, 375));
     connect(Command5, &QPushButton::clicked, this, &frmAdm::Command5_Click);
 
     bindGrid(DataGrid1, adolog);

@@ -1,7 +1,6 @@
 #include "records/frmMn.h"
 
 #include "ui/Accessible.h"
-#include "ui/Twips.h"
 
 #include <QPushButton>
 #include <QTableView>
@@ -10,12 +9,12 @@ frmMn::frmMn()
     : RecordsList({
           .name = "frmMn",
           .caption = QStringLiteral("SYSTEM USAGE RECORD"),
-          .client = twipsSize(8010, 4860),
+          .client = QSize(8010, 4860),
           // 7935 twips wide from 120 would reach past the window's edge and cut off the
           // grid's border and scroll bar; it ends at the edge instead.
-          .grid = twipsRect(120, 120, 8010 - 120, 4215),
+          .grid = QRect(120, 120, 8010 - 120, 4215),
           .closeCaption = QStringLiteral("Close"),
-          .close = twipsRect(6360, 4440, 1455, 375),
+          .close = QRect(6360, 4440, 1455, 375),
           .closeIsDefault = false,
           .controlName = "adosearch",
           .connectionFormB = false,

@@ -1,25 +1,26 @@
 #include "records/frmProgress.h"
 
 #include "core/ConnectionString.h"
-#include "platform/DateText.h"
 #include "platform/ProgramFolder.h"
 #include "records/Buttons.h"
+#include "records/TimeTicks.h"
 #include "store/ReadSource.h"
 #include "ui/Accessible.h"
 #include "ui/Fonts.h"
 #include "ui/MessageBox.h"
+#include "ui/Zoom.h"
+#include "ui/Zoomed.h"
 #include "ui/clsOnTop.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
-#include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -44,16 +45,31 @@ std::optional<double> kphOf(const report::ProgressPoint& point) {
 
 // A result's point: a small disc in the line's colour, drawn once as a picture and stamped at
 // every point (ten thousand points are drawn in milliseconds, not traced one by one).
-QImage disc(const QColor& colour) {
-    constexpr int kSize = 6;
-    QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+constexpr int kDisc = 6; // pixels at 100 percent
+QImage disc(const QColor& colour, int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
-    painter.drawEllipse(QRectF(0, 0, kSize, kSize));
+    painter.drawEllipse(QRectF(0, 0, size, size));
     return image;
+}
+
+// The chart's title and the best point's label in the theme's faces, and the points, at the
+// windows' zoom; the axes and the legend follow the program's font by themselves.
+int zoomed(int pixels) {
+    return qRound(pixels * ui::zoom().factor());
+}
+
+QFont zoomed(QFont font) {
+    return ui::zoomedFont(font, ui::zoom().percent());
+}
+
+const QFont& themeTitleFont() {
+    static const QFont font = QChart().titleFont();
+    return font;
 }
 
 // 1, 2 or 5 times a power of ten, at least 1: the step between two ticks near span.
@@ -64,6 +80,10 @@ double roundStep(double span) {
     const double leading = span / power;
     return (leading < 1.5 ? 1 : leading < 3.5 ? 2 : leading < 7.5 ? 5 : 10) * power;
 }
+
+// Before the charts are laid out they have no plot area yet: the width they have at the
+// window's first size, about, until they say.
+constexpr qreal kFirstPlotWidth = 540;
 
 QPointF at(const report::ProgressPoint& point, double value) {
     return {double(point.at), value};
@@ -79,16 +99,21 @@ const QList<QColor>& lineColours() {
     return colours;
 }
 
-// One chart: a line with its points for each test, the best point marked, a time axis with
-// the days, and a value axis. False when no point has a value. The axes get their ranges
-// before any series joins them, and each series is whole before it joins the chart: the
-// chart lays its points out once.
-bool fill(QChart& chart, const report::Progress& progress, Value value, const QString& title,
-          const std::optional<report::ProgressPoint>& best, const QString& bestTest) {
+// One chart: a line with its points for each test, the best point marked, a time axis (its
+// ticks placed by the window) and a value axis. The span of the points drawn, none when no
+// point has a value. The axes get their ranges before any series joins them, and each series
+// is whole before it joins the chart: the chart lays its points out once.
+std::optional<frmProgress::TimeSpan> fill(QChart& chart, const report::Progress& progress,
+                                          Value value, const QString& title,
+                                          const std::optional<report::ProgressPoint>& best,
+                                          const QString& bestTest) {
     chart.removeAllSeries();
-    for (QAbstractAxis* axis : chart.axes())
+    for (QAbstractAxis* axis : chart.axes()) {
         chart.removeAxis(axis);
+        delete axis;
+    }
     chart.setTitle(title);
+    chart.setTitleFont(zoomed(themeTitleFont()));
     double low = std::numeric_limits<double>::max();
     double high = std::numeric_limits<double>::lowest();
     qint64 first = std::numeric_limits<qint64>::max();
@@ -111,18 +136,11 @@ bool fill(QChart& chart, const report::Progress& progress, Value value, const QS
             lines << std::pair{series.test, points};
     }
     if (lines.isEmpty())
-        return false;
+        return std::nullopt;
 
-    // A single day or a single value still gets room on its axis, and the first and the last
-    // point (with the best's label) stand clear of the chart's edges.
-    constexpr qint64 kHalfDay = 12 * 3600 * 1000;
-    const qint64 room = std::max(kHalfDay, (last - first) / 25);
-    first -= room;
-    last += room;
-    auto* days = new QDateTimeAxis(&chart);
-    days->setFormat(platform::shortDateFormat(QLocale()));
-    days->setTickCount(5);
-    days->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
+    // Each tick says its own hour, day, month or year; the first and the last point (with the
+    // best's label) stand clear of the chart's edges.
+    QCategoryAxis* times = records::timeAxis(&chart);
     auto* values = new QValueAxis(&chart);
     values->setLabelFormat(QStringLiteral("%.0f"));
     // Whole numbers at round steps, from a tick at or below the lowest value to one above the
@@ -134,15 +152,24 @@ bool fill(QChart& chart, const report::Progress& progress, Value value, const QS
     if (top - high < (top - bottom) / 10)
         top += step;
     values->setRange(bottom, top);
+    // Cut short, a value would read as "..." in a narrow window.
+    values->setTruncateLabels(false);
     values->setTickType(QValueAxis::TicksDynamic);
     values->setTickAnchor(bottom);
     values->setTickInterval(step);
-    chart.addAxis(days, Qt::AlignBottom);
+    chart.addAxis(times, Qt::AlignBottom);
     chart.addAxis(values, Qt::AlignLeft);
+    // In the labels' font, which the chart gives the axis.
+    records::placeTimeTicks(*times, kFirstPlotWidth, first, last);
+    // The time axis's first label stands centred on the axis's start: room for half the
+    // longest, whatever the value axis beside it takes.
+    QMargins margins = chart.margins();
+    margins.setLeft(std::max(margins.left(), records::longestTimeLabel(times->labelsFont()) / 2));
+    chart.setMargins(margins);
 
     const auto join = [&](QXYSeries* series) {
         chart.addSeries(series);
-        series->attachAxis(days);
+        series->attachAxis(times);
         series->attachAxis(values);
     };
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -150,8 +177,8 @@ bool fill(QChart& chart, const report::Progress& progress, Value value, const QS
         const QColor colour = lineColours().at(i % lineColours().size());
         line->setName(lines.at(i).first);
         line->setColor(colour);
-        line->setLightMarker(disc(colour));
-        line->setMarkerSize(6);
+        line->setLightMarker(disc(colour, zoomed(kDisc)));
+        line->setMarkerSize(zoomed(kDisc));
         line->setPointsVisible(true);
         line->replace(lines.at(i).second);
         join(line);
@@ -160,15 +187,20 @@ bool fill(QChart& chart, const report::Progress& progress, Value value, const QS
         auto* marked = new QScatterSeries(&chart);
         marked->setName(QStringLiteral("Best (%1)").arg(bestTest));
         marked->setMarkerShape(QScatterSeries::MarkerShapeStar);
-        marked->setMarkerSize(18);
+        marked->setMarkerSize(zoomed(18));
         marked->setColor(QColor(200, 30, 30));
         marked->setBorderColor(QColor(200, 30, 30));
         marked->append(at(*best, *value(*best)));
         marked->setPointLabelsVisible(true);
+        marked->setPointLabelsFont(zoomed(marked->pointLabelsFont()));
         marked->setPointLabelsFormat(QStringLiteral("@yPoint"));
         join(marked);
     }
-    return true;
+    return frmProgress::TimeSpan{first, last};
+}
+
+QCategoryAxis* timeAxisOf(const QChart& chart) {
+    return qobject_cast<QCategoryAxis*>(chart.axes(Qt::Horizontal).value(0));
 }
 
 QChartView* chartView(QWidget* parent, const char* name) {
@@ -187,10 +219,10 @@ frmProgress::frmProgress() : QWidget(nullptr, Qt::Dialog) {
     setObjectName(QStringLiteral("frmProgress"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Progress"));
-    setFont(tahoma(8.25));
+    ui::useFont(*this, tahoma(8.25));
     agentName = new QLabel(this);
     agentName->setObjectName(QStringLiteral("agentName"));
-    agentName->setFont(tahoma(11.25));
+    ui::useFont(*agentName, tahoma(11.25));
     empty = new QLabel(this);
     empty->setObjectName(QStringLiteral("empty"));
     empty->setAlignment(Qt::AlignCenter);
@@ -217,8 +249,14 @@ frmProgress::frmProgress() : QWidget(nullptr, Qt::Dialog) {
     // The window's least size is set once, before it shows; the charts and the words that
     // stand for them come and go within it.
     column->setSizeConstraint(QLayout::SetNoConstraint);
-    setMinimumSize(560, 480);
-    resize(760, 640);
+    ui::sizeFreely(*this, QSize(560, 480), QSize(760, 640));
+    // The charts are drawn again at a new zoom.
+    connect(&ui::zoom(), &ui::Zoom::changed, this, [this] {
+        if (!progress.agent.isEmpty())
+            draw(progress);
+    });
+    for (QChartView* view : {accuracy, speed})
+        connect(view->chart(), &QChart::plotAreaChanged, this, &frmProgress::placeTimeTicks);
     ui::describe({
         {agentName, QStringLiteral("Agent"), QStringLiteral("The agent whose progress is shown")},
         {accuracy, QStringLiteral("Accuracy"),
@@ -262,10 +300,12 @@ void frmProgress::showAgent(const QString& agent) {
 void frmProgress::draw(const report::Progress& read) {
     progress = read;
     agentName->setText(QStringLiteral("Agent: ") + read.agent);
-    const bool anyAccuracy = fill(*accuracy->chart(), read, accuracyOf, QStringLiteral("Accuracy"),
-                                  read.bestAccuracy, read.bestAccuracyTest);
-    const bool anySpeed = fill(*speed->chart(), read, kphOf, QStringLiteral("Gross KPH"),
-                               read.bestKph, read.bestKphTest);
+    accuracySpan = fill(*accuracy->chart(), read, accuracyOf, QStringLiteral("Accuracy"),
+                        read.bestAccuracy, read.bestAccuracyTest);
+    speedSpan = fill(*speed->chart(), read, kphOf, QStringLiteral("Gross KPH"), read.bestKph,
+                     read.bestKphTest);
+    const bool anyAccuracy = accuracySpan.has_value();
+    const bool anySpeed = speedSpan.has_value();
     accuracy->setVisible(anyAccuracy);
     speed->setVisible(anySpeed);
     if (!anyAccuracy)
@@ -277,6 +317,23 @@ void frmProgress::draw(const report::Progress& read) {
     empty->setVisible(!anyAccuracy || !anySpeed);
     unreadable->setText(read.unreadable.text());
     unreadable->setVisible(read.unreadable.count > 0);
+    // Laid out already (a window drawn again), the charts say no more of their widths.
+    placeTimeTicks();
+}
+
+// Both charts get the ticks that fit the narrower of them, so that they read alike.
+void frmProgress::placeTimeTicks() {
+    qreal width = std::numeric_limits<qreal>::max();
+    for (const QChartView* view : {accuracy, speed})
+        if (!view->isHidden() && view->chart()->plotArea().width() >= 1)
+            width = std::min(width, view->chart()->plotArea().width());
+    if (width == std::numeric_limits<qreal>::max())
+        return;
+    const std::pair<QChartView*, const std::optional<TimeSpan>*> charts[] = {
+        {accuracy, &accuracySpan}, {speed, &speedSpan}};
+    for (const auto& [view, span] : charts)
+        if (QCategoryAxis* axis = timeAxisOf(*view->chart()); axis && *span)
+            records::placeTimeTicks(*axis, width, (*span)->first, (*span)->last);
 }
 
 void frmProgress::closeEvent(QCloseEvent* event) {

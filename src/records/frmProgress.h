@@ -3,6 +3,7 @@
 #include "report/Progress.h"
 
 #include <QWidget>
+#include <optional>
 
 class QChart;
 class QChartView;
@@ -35,6 +36,12 @@ public:
     // Draws what was read (the benchmark's way in, without a store).
     void draw(const report::Progress& read);
 
+    // The first and the last moment a chart draws.
+    struct TimeSpan {
+        qint64 first = 0;
+        qint64 last = 0;
+    };
+
 signals:
     void closed();
 
@@ -46,5 +53,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void placeTimeTicks();
+
     report::Progress progress;
+    std::optional<TimeSpan> accuracySpan;
+    std::optional<TimeSpan> speedSpan;
 };

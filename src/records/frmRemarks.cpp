@@ -1,7 +1,6 @@
 #include "records/frmRemarks.h"
 
 #include "ui/Accessible.h"
-#include "ui/Twips.h"
 
 #include <QPushButton>
 #include <QTableView>
@@ -10,10 +9,10 @@ frmRemarks::frmRemarks()
     : RecordsList({
           .name = "frmRemarks",
           .caption = QStringLiteral("Quil's Data Entry Result"),
-          .client = twipsSize(9135, 4440),
-          .grid = twipsRect(0, 0, 9135, 3855),
+          .client = QSize(9135, 4440),
+          .grid = QRect(0, 0, 9135, 3855),
           .closeCaption = QStringLiteral("&Close"),
-          .close = twipsRect(7800, 3960, 1215, 375),
+          .close = QRect(7800, 3960, 1215, 375),
           .closeIsDefault = true,
           .controlName = "adolog",
           .connectionFormB = true,

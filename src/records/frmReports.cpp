@@ -5,11 +5,13 @@
 #include "platform/DateText.h"
 #include "platform/ProgramFolder.h"
 #include "records/Buttons.h"
+#include "report/Columns.h"
 #include "store/ReadSource.h"
 #include "store/ResultRows.h"
 #include "ui/Accessible.h"
 #include "ui/Fonts.h"
 #include "ui/MessageBox.h"
+#include "ui/Zoomed.h"
 #include "ui/clsOnTop.h"
 
 #include <QApplication>
@@ -54,7 +56,7 @@ frmReports::frmReports() : QWidget(nullptr, Qt::Dialog) {
     setObjectName(QStringLiteral("frmReports"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Reports"));
-    setFont(tahoma(8.25));
+    ui::useFont(*this, tahoma(8.25));
     createControls();
     describeControls();
 }
@@ -85,23 +87,25 @@ void frmReports::createControls() {
     filters->setColumnStretch(1, 1);
     filters->setColumnStretch(3, 1);
 
-    summary = named(new QTableWidget(0, 9, this), "summary");
-    summary->setHorizontalHeaderLabels({QStringLiteral("Agent"), QStringLiteral("Test"),
-                                        QStringLiteral("Results"), QStringLiteral("Best accuracy"),
-                                        QStringLiteral("Average accuracy"),
-                                        QStringLiteral("Best KPH"), QStringLiteral("Average KPH"),
-                                        QStringLiteral("From"), QStringLiteral("To")});
+    const QList<report::SummaryColumn> columns =
+        report::summaryColumns(report::SummaryPlace::Window);
+    summary = named(new QTableWidget(0, int(columns.size()), this), "summary");
+    QStringList titles;
+    for (const report::SummaryColumn& column : columns)
+        titles << column.title;
+    summary->setHorizontalHeaderLabels(titles);
     summary->setEditTriggers(QAbstractItemView::NoEditTriggers);
     summary->setSelectionBehavior(QAbstractItemView::SelectRows);
     summary->setSelectionMode(QAbstractItemView::SingleSelection);
     summary->verticalHeader()->hide();
+    ui::zoomSections(*summary->verticalHeader());
     summary->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     summary->horizontalHeader()->setStretchLastSection(true);
     summary->setWordWrap(false);
     count = named(new QLabel(this), "count");
     unreadable = named(new QPlainTextEdit(this), "unreadable");
     unreadable->setReadOnly(true);
-    unreadable->setMaximumHeight(60);
+    ui::limitHeight(*unreadable, 60);
     unreadable->hide();
 
     pagePerAgent =
@@ -134,8 +138,7 @@ void frmReports::createControls() {
     // The window's least size is set once, before it shows; the lines that come and go
     // (unreadable dates) share the room the layout has.
     column->setSizeConstraint(QLayout::SetNoConstraint);
-    setMinimumSize(640, 380);
-    resize(840, 440);
+    ui::sizeFreely(*this, QSize(640, 380), QSize(840, 440));
 
     connect(fromGiven, &QCheckBox::toggled, from, &QWidget::setEnabled);
     connect(toGiven, &QCheckBox::toggled, to, &QWidget::setEnabled);
@@ -261,21 +264,13 @@ void frmReports::showResults() {
         showUnreadable({});
         return;
     }
+    const QList<report::SummaryColumn> columns =
+        report::summaryColumns(report::SummaryPlace::Window);
     summary->setRowCount(int(content.summaries.size()));
     for (int r = 0; r < content.summaries.size(); ++r) {
-        const report::TestSummary& s = content.summaries.at(r);
-        const QStringList cells{s.agent,
-                                s.test,
-                                QString::number(s.results),
-                                report::decimalText(s.bestAccuracy),
-                                report::decimalText(s.averageAccuracy),
-                                core::wholeText(s.bestKph),
-                                core::wholeText(s.averageKph),
-                                s.first ? report::dateText(*s.first) : QString(),
-                                s.last ? report::dateText(*s.last) : QString()};
-        for (int c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(cells.at(c));
-            if (c >= 2 && c <= 6)
+        for (int c = 0; c < columns.size(); ++c) {
+            auto* item = new QTableWidgetItem(columns.at(c).cell(content.summaries.at(r)));
+            if (columns.at(c).right)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             summary->setItem(r, c, item);
         }

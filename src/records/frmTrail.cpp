@@ -7,6 +7,7 @@
 #include "ui/Accessible.h"
 #include "ui/Fonts.h"
 #include "ui/MessageBox.h"
+#include "ui/Zoomed.h"
 #include "ui/clsOnTop.h"
 
 #include <QCloseEvent>
@@ -31,7 +32,7 @@ frmTrail::frmTrail() : QWidget(nullptr, Qt::Dialog) {
     setObjectName(QStringLiteral("frmTrail"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Audit Trail"));
-    setFont(tahoma(8.25));
+    ui::useFont(*this, tahoma(8.25));
 
     note = new QLabel(QStringLiteral("Every change and deletion of a stored result, agent or "
                                      "admin password, newest first. An admin password is shown "
@@ -46,7 +47,7 @@ frmTrail::frmTrail() : QWidget(nullptr, Qt::Dialog) {
     chosen = new QPlainTextEdit(this);
     chosen->setObjectName(QStringLiteral("chosen"));
     chosen->setReadOnly(true);
-    chosen->setMaximumHeight(96);
+    ui::limitHeight(*chosen, 96);
     closeButton = records::grayButton(this, "close", QStringLiteral("C&lose"), {});
     closeButton->setDefault(true);
 
@@ -58,8 +59,7 @@ frmTrail::frmTrail() : QWidget(nullptr, Qt::Dialog) {
     column->addWidget(grid, 1);
     column->addWidget(chosen);
     column->addLayout(buttons);
-    setMinimumSize(640, 360);
-    resize(900, 440);
+    ui::sizeFreely(*this, QSize(640, 360), QSize(900, 440));
 
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     ui::describe({

@@ -2,6 +2,7 @@
 
 #include "core/Csv.h"
 #include "platform/ChosenFile.h"
+#include "report/Columns.h"
 
 namespace report {
 namespace {
@@ -9,35 +10,22 @@ namespace {
 // Rows between two words to the caller.
 constexpr qint64 kProgressRows = 5000;
 
-// A number as stored; a text that is none (a hand-made row) made inert like any other text.
-QString numberField(const QString& text) {
-    bool number = false;
-    text.toDouble(&number);
-    return number ? text : core::inertText(text);
-}
-
 } // namespace
 
 QStringList csvHeader() {
-    return {QStringLiteral("Date"),       QStringLiteral("Time"),
-            QStringLiteral("Agent"),      QStringLiteral("Test"),
-            QStringLiteral("Errors"),     QStringLiteral("Accuracy"),
-            QStringLiteral("Keystrokes"), QStringLiteral("Seconds used"),
-            QStringLiteral("Gross KPH"),  QStringLiteral("Net KPH")};
+    QStringList header;
+    for (const ResultColumn& column : resultColumns())
+        if (!column.csvTitle.isEmpty())
+            header << column.csvTitle;
+    return header;
 }
 
 QStringList csvFields(const Row& row) {
-    const store::ResultRow& s = row.stored;
-    return {row.date ? row.date->toString(Qt::ISODate) : core::inertText(s.date),
-            row.time ? row.time->toString(QStringLiteral("HH:mm:ss")) : core::inertText(s.time),
-            core::inertText(s.agent),
-            core::inertText(s.test),
-            numberField(s.errors),
-            numberField(s.accuracy),
-            numberField(s.keystrokes),
-            core::secondsText(row.speed.milliseconds),
-            core::wholeText(row.speed.gross),
-            core::wholeText(row.speed.net)};
+    QStringList fields;
+    for (const ResultColumn& column : resultColumns())
+        if (!column.csvTitle.isEmpty())
+            fields << column.csvField(row);
+    return fields;
 }
 
 bool exportCsv(store::Access& access, const Filter& filter, platform::ChosenFile& file,

@@ -12,11 +12,8 @@ class ChosenFile;
 
 namespace report {
 
-// The header row of an export, and the fields of one result under it: the date and time in
-// ISO 8601 where their texts can be read (as stored where not), the agent and the test as
-// stored (a text a spreadsheet would run as a formula made inert: core::inertText), errors,
-// accuracy and keystrokes as stored, the seconds used with three decimals, gross and net KPH
-// as whole numbers; numbers always with "." as separator; empty where there is no speed.
+// The header row of an export, and the fields of one result under it: the CSV titles and fields
+// of the result columns (report/Columns).
 QStringList csvHeader();
 QStringList csvFields(const Row& row);
 

@@ -2,6 +2,7 @@
 
 #include "platform/ChosenFile.h"
 #include "platform/Clock.h"
+#include "report/Columns.h"
 #include "report/ReportPainter.h"
 #include "report/ShownText.h"
 
@@ -19,51 +20,39 @@ QString orAll(const QString& text, const QString& all) {
 
 QList<Column> perTestColumns(bool withAgent) {
     QList<Column> columns;
-    if (withAgent)
-        columns << Column{QStringLiteral("Agent"), 0.20};
-    columns << Column{QStringLiteral("Test"), withAgent ? 0.13 : 0.20}
-            << Column{QStringLiteral("Results"), withAgent ? 0.08 : 0.10, true}
-            << Column{QStringLiteral("Best accuracy"), withAgent ? 0.10 : 0.13, true}
-            << Column{QStringLiteral("Average accuracy"), withAgent ? 0.11 : 0.13, true}
-            << Column{QStringLiteral("Best KPH"), withAgent ? 0.10 : 0.12, true}
-            << Column{QStringLiteral("Average KPH"), withAgent ? 0.10 : 0.12, true}
-            << Column{QStringLiteral("Average net KPH"), withAgent ? 0.18 : 0.20, true};
+    const auto place = withAgent ? SummaryPlace::SummaryPage : SummaryPlace::AgentPage;
+    for (const SummaryColumn& column : summaryColumns(place))
+        columns << Column{column.title, withAgent ? column.summaryShare : column.agentShare,
+                          column.right};
     return columns;
 }
 
+// Every stored text is set apart (isolated).
 QStringList perTestCells(const TestSummary& s, bool withAgent) {
     QStringList cells;
-    if (withAgent)
-        cells << isolated(s.agent);
-    cells << isolated(s.test) << QString::number(s.results) << decimalText(s.bestAccuracy)
-          << decimalText(s.averageAccuracy) << core::wholeText(s.bestKph)
-          << core::wholeText(s.averageKph) << core::wholeText(s.averageNetKph);
+    const auto place = withAgent ? SummaryPlace::SummaryPage : SummaryPlace::AgentPage;
+    for (const SummaryColumn& column : summaryColumns(place))
+        cells << (column.stored ? isolated(column.cell(s)) : column.cell(s));
     return cells;
 }
 
-const QList<Column>& resultColumns() {
-    static const QList<Column> columns{
-        {QStringLiteral("Date"), 0.12},           {QStringLiteral("Time"), 0.13},
-        {QStringLiteral("Test"), 0.16},           {QStringLiteral("Errors"), 0.07, true},
-        {QStringLiteral("Accuracy"), 0.09, true}, {QStringLiteral("Keystrokes"), 0.11, true},
-        {QStringLiteral("Seconds"), 0.10, true},  {QStringLiteral("KPH"), 0.10, true},
-        {QStringLiteral("Net KPH"), 0.12, true}};
+const QList<Column>& pageResultColumns() {
+    static const QList<Column> columns = [] {
+        QList<Column> page;
+        for (const ResultColumn& column : resultColumns())
+            if (!column.pageTitle.isEmpty())
+                page << Column{column.pageTitle, column.share, column.right};
+        return page;
+    }();
     return columns;
 }
 
-// The date as the report shows it: the system's short form where it can be read, else the
-// stored text. Every stored text is set apart (isolated).
 QStringList resultCells(const Row& row) {
-    const store::ResultRow& s = row.stored;
-    return {row.date ? dateText(*row.date) : isolated(s.date),
-            isolated(s.time),
-            isolated(s.test),
-            isolated(s.errors),
-            isolated(s.accuracy),
-            isolated(s.keystrokes),
-            core::secondsText(row.speed.milliseconds),
-            core::wholeText(row.speed.gross),
-            core::wholeText(row.speed.net)};
+    QStringList cells;
+    for (const ResultColumn& column : resultColumns())
+        if (!column.pageTitle.isEmpty())
+            cells << column.pageCell(row);
+    return cells;
 }
 
 void heading(ReportPainter& page, const ReportContent& content, const QString& subject) {
@@ -105,7 +94,7 @@ void agentPages(ReportPainter& page, const ReportContent& content) {
         rows.reserve(agent.rows.size());
         for (const Row& row : agent.rows)
             rows << resultCells(row);
-        page.table(resultColumns(), rows, name + QStringLiteral(", results (continued)"));
+        page.table(pageResultColumns(), rows, name + QStringLiteral(", results (continued)"));
         closing(page, content, &agent == &content.agents.constLast());
     }
 }

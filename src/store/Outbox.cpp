@@ -89,21 +89,13 @@ Expected<void> splitAtBase(const QString& folder, QString* base, QStringList* be
 // The outbox's folder, made when missing, and no link in the outbox file's place.
 Expected<void> prepareFolder(const QString& path) {
     const QFileInfo file(path);
-    const QString folder = QDir::cleanPath(file.absolutePath());
-    QString base;
-    QStringList below;
-    if (const Expected<void> split = splitAtBase(folder, &base, &below); !split)
-        return split;
-    QString error;
-    const int fd = platform::openFolderBelow(base, below, &error);
-    if (fd < 0)
-        return refused(error);
-    // The user's own rows: nobody else reads the folder or the file.
-    ::fchmod(fd, S_IRWXU);
+    const Expected<int> fd = openOutboxFolder(path);
+    if (!fd)
+        return core::Unexpected(fd.error());
     struct stat info {};
-    const bool there = ::fstatat(fd, QFile::encodeName(file.fileName()).constData(), &info,
+    const bool there = ::fstatat(*fd, QFile::encodeName(file.fileName()).constData(), &info,
                                  AT_SYMLINK_NOFOLLOW) == 0;
-    ::close(fd);
+    ::close(*fd);
     if (!there || S_ISREG(info.st_mode))
         return {};
     return refused(S_ISLNK(info.st_mode)
@@ -114,6 +106,21 @@ Expected<void> prepareFolder(const QString& path) {
 }
 
 } // namespace
+
+Expected<int> openOutboxFolder(const QString& path) {
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    QString base;
+    QStringList below;
+    if (const Expected<void> split = splitAtBase(folder, &base, &below); !split)
+        return core::Unexpected(split.error());
+    QString error;
+    const int fd = platform::openFolderBelow(base, below, &error);
+    if (fd < 0)
+        return refused(error);
+    // The user's own rows: nobody else reads the folder or the file.
+    ::fchmod(fd, S_IRWXU);
+    return fd;
+}
 
 QString Outbox::defaultPath() {
     const QString dataHome =

@@ -49,6 +49,10 @@ struct Sending {
     QString error;    // why the rest waits
 };
 
+// The folder of the outbox file at path, made when missing, the user's own (0700), reached
+// below the user's home folder without following a link: its descriptor (the caller closes it).
+Expected<int> openOutboxFolder(const QString& path);
+
 // Opens the outbox file at path on a connection of the calling thread's own (made when needed,
 // with its folder and table). Below the user's home folder each folder on the way is made or
 // opened without following a link, and a link in the file's place is refused: the failure

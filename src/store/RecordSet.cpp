@@ -1,5 +1,6 @@
 #include "store/RecordSet.h"
 
+#include "store/InsertOnce.h"
 #include "store/Outbox.h"
 #include "store/Schema.h"
 #include "store/ServerStore.h"
@@ -141,6 +142,21 @@ Written RecordSet::Update() {
 
 Stored RecordSet::stored() const {
     return {access && access->isServer() ? Stored::Where::OnServer : Stored::Where::InFile, {}, {}};
+}
+
+Expected<RecordSet::Adding> RecordSet::AddUnlessPresent(const QString& field, const QString& text) {
+    adding = false;
+    clearPending();
+    const Expected<QString> column = columnName(field);
+    if (!column)
+        return core::Unexpected(column.error());
+    const Expected<bool> present =
+        statements::insertUnlessPresent(*access, table, *column, asText(text));
+    eof = true;
+    current = QSqlRecord();
+    if (!present)
+        return fail(present.error());
+    return *present ? Adding::AlreadyPresent : Adding::Added;
 }
 
 Written RecordSet::insertPending() {

@@ -41,6 +41,11 @@ public:
     // seat's outbox (Stored::OnSeat, with the row's id; DataControl::awaitDelivery sends it).
     void AddNew();
     Written Update();
+    // Adds a row holding text in field unless a row of the table already holds it there, as
+    // one step that no other program's can split (statements::insertUnlessPresent): whether it
+    // was added, or was there already (nothing added then). The set is then at EOF.
+    enum class Adding { Added, AlreadyPresent };
+    Expected<Adding> AddUnlessPresent(const QString& field, const QString& text);
 
     // Moves to the first row, from the current one on, whose field equals value exactly.
     // The value is bound, never pasted into SQL. No match leaves the set at EOF.

@@ -1,6 +1,7 @@
 #include "store/ServerStore.h"
 
 #include "store/Server.h"
+#include "store/ServerWords.h"
 #include "store/Sqlite.h"
 
 #include <QSqlDatabase>
@@ -54,6 +55,8 @@ ServerStore::ServerStore(core::ServerUri server, const QString& outboxPath)
       reads(serverAccess(reader, waitMs)), box(outboxPath, core::displayText(uri)),
       senderOutbox(sqlite::uniqueConnectionName(QStringLiteral("outbox-sender"))),
       delivered(std::make_shared<Delivered>()), retry(new QTimer(this)) {
+    // The sender's jobs open the outbox on its thread, which alone may close it.
+    sender->adopt(senderOutbox);
     retry->setObjectName(QStringLiteral("outboxRetry"));
     retry->setSingleShot(true);
     retry->setInterval(kRetryMs);
@@ -62,16 +65,7 @@ ServerStore::ServerStore(core::ServerUri server, const QString& outboxPath)
     sendSoon();
 }
 
-ServerStore::~ServerStore() {
-    const QString name = senderOutbox;
-    sender->post([name](QSqlDatabase&) {
-        if (QSqlDatabase::contains(name)) {
-            QSqlDatabase::database(name, false).close();
-            QSqlDatabase::removeDatabase(name);
-        }
-        return Expected<void>{};
-    });
-}
+ServerStore::~ServerStore() = default;
 
 QString ServerStore::name() const {
     return core::displayText(uri);
@@ -145,8 +139,7 @@ QString ServerStore::awaitDelivery(const QString& id, std::chrono::milliseconds 
     if (!delivered->changed.wait_for(lock, bound, [&] {
             return delivered->sendingsOver >= awaited || delivered->ids.contains(id);
         }))
-        return QStringLiteral("the server did not answer within %1 s")
-            .arg(double(bound.count()) / 1000);
+        return noAnswerWithin(double(bound.count()) / 1000);
     if (delivered->ids.contains(id))
         return {};
     return last->report->error.isEmpty() ? QStringLiteral("the row was not sent")

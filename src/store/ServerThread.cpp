@@ -1,14 +1,17 @@
 #include "store/ServerThread.h"
 
 #include "store/Server.h"
+#include "store/ServerWords.h"
 #include "store/Sqlite.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QStringList>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace store {
 
@@ -35,6 +38,7 @@ struct ServerThread::State {
 
     const core::ServerUri uri;
     const QString connectionName;
+    QStringList adopted; // connections the jobs make, under mutex
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::shared_ptr<Ticket>> queue;
@@ -47,7 +51,32 @@ struct ServerThread::State {
     Expected<void> runHere(const Ticket& ticket);
     Expected<void> connect();
     void disconnect();
+    void removeConnections();
+    QStringList connectionNames();
 };
+
+namespace {
+
+// Every server thread's state while its thread runs, so that the end of the program finds them.
+struct Running {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<ServerThread::State>> states;
+};
+
+Running& running() {
+    static Running* all = new Running; // never destroyed: threads may outlive main
+    return *all;
+}
+
+void enlist(const std::shared_ptr<ServerThread::State>& state) {
+    std::lock_guard lock(running().mutex);
+    auto& states = running().states;
+    std::erase_if(states,
+                  [](const std::weak_ptr<ServerThread::State>& known) { return known.expired(); });
+    states.push_back(state);
+}
+
+} // namespace
 
 bool connectionLost(const QString& nativeErrorCode, bool stillOpen) {
     // The server's own refusals carry a code (SQLSTATE); libpq's words about a lost or broken
@@ -61,6 +90,7 @@ bool connectionLost(const QString& nativeErrorCode, bool stillOpen) {
 
 ServerThread::ServerThread(core::ServerUri server, QString purpose)
     : state(std::make_shared<State>(std::move(server), sqlite::uniqueConnectionName(purpose))) {
+    enlist(state);
     thread = std::thread([shared = state] { shared->loop(); });
 }
 
@@ -103,19 +133,25 @@ Expected<void> ServerThread::run(Job job, std::chrono::milliseconds bound, Retry
     ticket->retry = retry;
     std::unique_lock lock(state->mutex);
     if (state->late)
-        return unreachable(QStringLiteral("the server has not answered an earlier request yet"));
+        return unreachable(QStringLiteral("The server has not answered an earlier step of this "
+                                          "seat yet. If it goes on, tell the room's "
+                                          "administrator."));
     state->queue.push_back(ticket);
     state->changed.notify_all();
     if (state->changed.wait_for(lock, bound, [&] { return ticket->done; }))
         return ticket->outcome;
     state->late = ticket;
-    return unreachable(
-        QStringLiteral("the server did not answer within %1 s").arg(double(bound.count()) / 1000));
+    return unreachable(noAnswerWithin(double(bound.count()) / 1000));
 }
 
 bool ServerThread::taken(const std::shared_ptr<Ticket>& ticket) const {
     std::lock_guard lock(state->mutex);
     return ticket->taken;
+}
+
+void ServerThread::adopt(const QString& connectionName) {
+    std::lock_guard lock(state->mutex);
+    state->adopted << connectionName;
 }
 
 bool ServerThread::idle() const {
@@ -147,11 +183,49 @@ void ServerThread::State::loop() {
             late.reset();
         changed.notify_all();
     }
-    disconnect();
-    QSqlDatabase::removeDatabase(connectionName);
+    removeConnections();
     std::lock_guard lock(mutex);
     ended = true;
     changed.notify_all();
+}
+
+void ServerThread::State::removeConnections() {
+    for (const QString& name : connectionNames()) {
+        if (!QSqlDatabase::contains(name))
+            continue;
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+QStringList ServerThread::State::connectionNames() {
+    std::lock_guard lock(mutex);
+    return QStringList{connectionName} + adopted;
+}
+
+void closeConnectionsAtEnd(std::chrono::milliseconds bound) {
+    std::vector<std::shared_ptr<ServerThread::State>> states;
+    {
+        std::lock_guard lock(running().mutex);
+        for (const auto& known : running().states)
+            if (auto state = known.lock())
+                states.push_back(state);
+    }
+    for (const auto& state : states) {
+        std::lock_guard lock(state->mutex);
+        state->ending = true;
+        state->changed.notify_all();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    QStringList elsewhere;
+    for (const auto& state : states) {
+        std::unique_lock lock(state->mutex);
+        if (!state->changed.wait_until(lock, deadline, [&state] { return state->ended; }))
+            elsewhere << QStringList{state->connectionName} + state->adopted;
+    }
+    for (const QString& name : QSqlDatabase::connectionNames())
+        if (!elsewhere.contains(name))
+            QSqlDatabase::database(name, false).close();
 }
 
 Expected<void> ServerThread::State::runHere(const Ticket& ticket) {

@@ -51,12 +51,24 @@ public:
     // Waits up to bound for the job to be done; its outcome then, else nullopt.
     std::optional<Expected<void>> wait(const std::shared_ptr<Ticket>& ticket,
                                        std::chrono::milliseconds bound);
+    // A connection that jobs make on the thread under this name: the thread closes and forgets
+    // it together with its own when it ends, since no other thread may.
+    void adopt(const QString& connectionName);
+
+    // What the thread works on, shared with it (it may outlive this object); the end of the
+    // program reaches every one (closeConnectionsAtEnd).
+    struct State;
 
 private:
-    struct State;
-    std::shared_ptr<State> state; // shared with the thread, which may outlive this object
+    std::shared_ptr<State> state;
     std::thread thread;
 };
+
+// At the end of the program: asks every server thread of the process to end, each closing and
+// forgetting its connections in itself, waits up to bound in all, then closes the calling
+// thread's own connections. A thread still held by the network keeps its connections to the
+// process's end, untouched: Qt lets no other thread touch them.
+void closeConnectionsAtEnd(std::chrono::milliseconds bound);
 
 // Whether a failure of a statement on a server connection means that the connection is gone
 // (the server stopped, the network broke) rather than a refusal by a server that answered.

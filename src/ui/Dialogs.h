@@ -23,8 +23,9 @@ public:
     // A box that asks: Retry (the default button) or Cancel (also Escape and closing it).
     virtual Answer retryOrCancel(Icon icon, const QString& text, const QString& title,
                                  QWidget* parent) = 0;
-    // A save dialog that starts at suggestedPath (a folder and a file name) and confirms
-    // overwriting: the chosen path, or an empty string when nothing was chosen.
+    // A save dialog that starts at suggestedPath (a folder and a file name), offers files of
+    // its kind (by its extension: CSV, PDF or text) and all files, and confirms overwriting:
+    // the chosen path, or an empty string when nothing was chosen.
     virtual QString chooseSaveFile(const QString& title, const QString& suggestedPath,
                                    QWidget* parent) = 0;
 

@@ -1,7 +1,6 @@
 #include "ui/EndProgram.h"
 
-#include <QSqlDatabase>
-#include <QStringList>
+#include "store/ServerThread.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +11,8 @@ namespace {
 class ProcessEnd final : public ProgramEnd {
 public:
     void end(int exitCode) override {
-        const QStringList names = QSqlDatabase::connectionNames();
-        for (const QString& name : names)
-            QSqlDatabase::database(name, false).close();
+        // Each connection is closed on its own thread; a server's threads end at once when idle.
+        store::closeConnectionsAtEnd(std::chrono::milliseconds(500));
         std::fflush(stdout);
         std::fflush(stderr);
         // Leave at once: no window handler may run after this point, and no global destructor

@@ -1,5 +1,7 @@
 #include "ui/PictureLabel.h"
 
+#include "ui/Zoom.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QStyleOption>
@@ -26,6 +28,28 @@ void PictureLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange && isEnabled())
         greyed = QPixmap();
     QLabel::changeEvent(event);
+}
+
+void PictureLabel::setPicture(Draw drawn) {
+    draw = drawn;
+    drawnSize = QSize();
+    drawPicture();
+}
+
+void PictureLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    if (draw)
+        drawPicture();
+}
+
+// A hidden label hears of its size only as it shows: a picture drawn for it already stays.
+void PictureLabel::drawPicture() {
+    const qreal zoom = ui::zoom().factor();
+    if (size() == drawnSize && zoom == drawnZoom)
+        return;
+    drawnSize = size();
+    drawnZoom = zoom;
+    setPixmap(draw(drawnSize, zoom));
 }
 
 const QPixmap& PictureLabel::greyedPicture() {

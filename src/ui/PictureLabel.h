@@ -15,12 +15,23 @@ class PictureLabel : public QLabel {
 public:
     explicit PictureLabel(QWidget* parent = nullptr) : QLabel(parent) {}
 
+    // A picture that draw makes for a size and the windows' zoom (ui/Pictures.h): drawn for
+    // the label's size now, and again whenever the size changes, as a new zoom changes it.
+    using Draw = QPixmap (*)(QSize size, qreal zoom);
+    void setPicture(Draw draw);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void drawPicture();
     const QPixmap& greyedPicture();
+
+    Draw draw = nullptr;
+    QSize drawnSize;
+    qreal drawnZoom = 0;
 
     QPixmap greyed;
     qint64 greyedPixmap = 0;

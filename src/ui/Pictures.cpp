@@ -19,25 +19,34 @@ const QColor keyEdge(0xa9, 0xbd, 0xd2);
 const QColor keyLabel(0x5b, 0x78, 0x96);
 const QColor accent(0xe8, 0xa9, 0x3c);
 
-// A pixmap as sharp as the screen allows, painted in the size's own coordinates.
-QPixmap canvas(QSize size) {
+using Draw = void (*)(QPainter&, const QSizeF&);
+
+// A picture of size (logical pixels) as sharp as the screen allows, drawn at zoom times the
+// size of its parts: draw paints in the coordinates of the picture at 100 percent, an area of
+// size divided by zoom.
+QPixmap painted(QSize size, qreal zoom, Draw draw) {
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     QPixmap pixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(zoom, zoom);
+    draw(painter, QSizeF(size) / zoom);
+    painter.end();
     return pixmap;
 }
 
-void fillGradient(QPainter& painter, QSize size, QPointF to, const QColor& from,
+void fillGradient(QPainter& painter, const QSizeF& size, QPointF to, const QColor& from,
                   const QColor& toColour) {
     QLinearGradient gradient(QPointF(0, 0), to);
     gradient.setColorAt(0, from);
     gradient.setColorAt(1, toColour);
-    painter.fillRect(QRect(QPoint(0, 0), size), gradient);
+    painter.fillRect(QRectF(QPointF(0, 0), size), gradient);
 }
 
 // A texture of blank keys over a whole area, faint enough to keep text on it readable.
-void keyTexture(QPainter& painter, QSize size, int key, const QColor& colour) {
+void keyTexture(QPainter& painter, const QSizeF& size, int key, const QColor& colour) {
     const int pitch = key + key / 3;
     painter.setPen(QPen(colour, 1));
     painter.setBrush(Qt::NoBrush);
@@ -90,12 +99,7 @@ void drawKeyboard(QPainter& painter, QPointF centre) {
     keyCap(painter, space, QString(), Qt::white, keyEdge, keyLabel, glyphs);
 }
 
-} // namespace
-
-QPixmap header(QSize size) {
-    QPixmap pixmap = canvas(size);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
+void drawHeader(QPainter& painter, const QSizeF& size) {
     fillGradient(painter, size, QPointF(0, size.height()), navyDark, navy);
     // Keys fading out under the clock, at the right.
     painter.setOpacity(0.10);
@@ -105,7 +109,7 @@ QPixmap header(QSize size) {
     veil.setColorAt(0, navyDark);
     veil.setColorAt(0.55, navyDark);
     veil.setColorAt(1, Qt::transparent);
-    painter.fillRect(QRect(QPoint(0, 0), size), veil);
+    painter.fillRect(QRectF(QPointF(0, 0), size), veil);
 
     QFont mark = palatino(20);
     mark.setBold(true);
@@ -118,44 +122,49 @@ QPixmap header(QSize size) {
     painter.setFont(tahoma(8.25));
     painter.drawText(QRectF(74, 40, size.width() - 260, 18), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("Numeric  \u00B7  Alpha  \u00B7  Alpha-Numeric"));
-    return pixmap;
 }
 
-QPixmap idle(QSize size) {
-    QPixmap pixmap = canvas(size);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
+void drawIdle(QPainter& painter, const QSizeF& size) {
     fillGradient(painter, size, QPointF(0, size.height()), paleTop, paleBottom);
     drawKeyboard(painter, QPointF(size.width() / 2.0, size.height() * 0.42));
     painter.setPen(navy);
     painter.setFont(tahoma(12));
     painter.drawText(QRectF(0, size.height() * 0.78, size.width(), 30), Qt::AlignCenter,
                      QStringLiteral("Choose a test from the Test menu"));
-    return pixmap;
 }
 
-QPixmap agentBackground(QSize size) {
-    QPixmap pixmap = canvas(size);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
+void drawAgentBackground(QPainter& painter, const QSizeF& size) {
     fillGradient(painter, size, QPointF(size.width() / 2.0, size.height()), paleTop, paleBottom);
     painter.setOpacity(0.35);
     keyTexture(painter, size, 16, paleBottom.darker(108));
     painter.setOpacity(1);
     painter.fillRect(QRectF(0, 0, size.width(), 3), navy);
-    return pixmap;
 }
 
-QPixmap aboutBackground(QSize size) {
-    QPixmap pixmap = canvas(size);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
+void drawAboutBackground(QPainter& painter, const QSizeF& size) {
     fillGradient(painter, size, QPointF(size.width() / 2.0, size.height()), navyDark, navy);
     painter.setOpacity(0.07);
     keyTexture(painter, size, 16, Qt::white);
     painter.setOpacity(1);
     painter.fillRect(QRectF(0, size.height() - 3, size.width(), 3), accent);
-    return pixmap;
+}
+
+} // namespace
+
+QPixmap header(QSize size, qreal zoom) {
+    return painted(size, zoom, drawHeader);
+}
+
+QPixmap idle(QSize size, qreal zoom) {
+    return painted(size, zoom, drawIdle);
+}
+
+QPixmap agentBackground(QSize size, qreal zoom) {
+    return painted(size, zoom, drawAgentBackground);
+}
+
+QPixmap aboutBackground(QSize size, qreal zoom) {
+    return painted(size, zoom, drawAboutBackground);
 }
 
 } // namespace pictures

@@ -29,9 +29,8 @@ void tellServerUnreachable(const QString& where, const QString& error) {
         return;
     open = true;
     messageBox(Icon::Exclamation,
-               QStringLiteral("The database server could not be reached, so this step was not "
-                              "done. Try again in a moment; if it goes on, tell the room's "
-                              "administrator.\n\nServer: %1\nError: %2")
+               QStringLiteral("The training room's server could not be used, so this step was "
+                              "not done; try it again in a moment.\n\n%2\n\nServer: %1")
                    .arg(where, error),
                kTitle);
     open = false;
@@ -40,9 +39,9 @@ void tellServerUnreachable(const QString& where, const QString& error) {
 
 void tellKeptOnSeat(const QString& what, const QString& where, const QString& why) {
     messageBox(Icon::Information,
-               QStringLiteral("The %1 is kept on this seat: the database server cannot take it "
-                              "now. It will be sent on its own as soon as the server can be "
-                              "reached; nothing more needs to be done.\n\nServer: %2\nReason: %3")
+               QStringLiteral("The %1 is kept on this seat: the training room's server cannot "
+                              "take it now. It will be sent on its own as soon as the server can "
+                              "take it; nothing more needs to be done.\n\n%3\n\nServer: %2")
                    .arg(what, where, why),
                kTitle);
 }

@@ -34,5 +34,5 @@ public slots:
 private:
     void createPicture();
     void createLabels();
-    QLabel* whiteLabel(const char* name, QRect geometry, const QString& caption);
+    QLabel* whiteLabel(const char* name, QRect twips, const QString& caption);
 };

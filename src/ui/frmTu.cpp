@@ -1,7 +1,7 @@
 #include "ui/frmTu.h"
 
 #include "ui/Fonts.h"
-#include "ui/Twips.h"
+#include "ui/Zoomed.h"
 #include "ui/clsOnTop.h"
 
 #include <QLabel>
@@ -13,13 +13,13 @@ frmTu::frmTu(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     // The notice must not take the keyboard from an agent who is typing against the clock.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QString());
-    setFixedSize(twipsSize(2835, 615));
+    ui::fixSize(*this, QSize(2835, 615));
 
     Label1 = new QLabel(QStringLiteral("Complete the Entry"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsRect(360, 120, 3375, 495));
+    ui::place(*Label1, QRect(360, 120, 3375, 495));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setFont(tahoma(12));
+    ui::useFont(*Label1, tahoma(12));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -25,7 +25,10 @@ inline void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Asked of the window system too: with no window left active (the last one closed), that is
+// what makes one active again.
 inline bool activate(QWidget* window) {
+    window->activateWindow();
     QApplication::setActiveWindow(window);
     return QTest::qWaitForWindowActive(window);
 }

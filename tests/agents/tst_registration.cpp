@@ -54,7 +54,8 @@ private slots:
     void aPasteIsCutWhereItGoes();
     void addWithAnEmptyFieldStoresNothing_data();
     void addWithAnEmptyFieldStoresNothing();
-    void aDuplicateIsASecondRowListedTwice();
+    void aRegisteredNameIsRefused_data();
+    void aRegisteredNameIsRefused();
     void fieldsAreYellowWhileFocused();
     void cancelStoresNothingAndKeepsTheAgent();
     void addTheDatabaseRefusesKeepsTheWindow_data();
@@ -304,16 +305,57 @@ void RegistrationTest::addWithAnEmptyFieldStoresNothing() {
     QVERIFY(!Windows::find<frmLog>());
 }
 
-void RegistrationTest::aDuplicateIsASecondRowListedTwice() {
-    quiltest::execute(seams->databasePath(),
-                      QStringLiteral("INSERT INTO tblNew (Name) VALUES ('First M. Lastname')"));
+void RegistrationTest::aRegisteredNameIsRefused_data() {
+    QTest::addColumn<QStringList>("registered");
+    QTest::addColumn<QString>("last"); // typed with "First" and "M"
+    QTest::addColumn<bool>("refused");
+    const QString name = QStringLiteral("First M. Lastname");
+    QTest::newRow("the same name") << QStringList{name} << "Lastname" << true;
+    // Two people merged before names were checked stay as they were.
+    QTest::newRow("listed twice already") << QStringList{name, name} << "Lastname" << true;
+    QTest::newRow("among others") << QStringList{"Ann M. Reyes", name} << "Lastname" << true;
+    // Compared as stored: another case or a blank more is another name.
+    QTest::newRow("another case") << QStringList{"First M. LASTNAME"} << "Lastname" << false;
+    QTest::newRow("a trailing blank") << QStringList{name} << "Lastname " << false;
+    QTest::newRow("the name with a blank more stored")
+        << QStringList{name + " "} << "Lastname" << false;
+}
+
+// One name is one person: a second agent of a registered name would share the first one's
+// results from then on.
+void RegistrationTest::aRegisteredNameIsRefused() {
+    QFETCH(QStringList, registered);
+    QFETCH(QString, last);
+    QFETCH(bool, refused);
+    for (const QString& name : registered)
+        quiltest::execute(seams->databasePath(),
+                          QStringLiteral("INSERT INTO tblNew (Name) VALUES ('%1')").arg(name));
     openFromMenu();
-    fill(QStringLiteral("Lastname"), QStringLiteral("First"), QStringLiteral("M"));
+    fill(last, QStringLiteral("First"), QStringLiteral("M"));
+    const QString typed = registration()->Label4->text();
     registration()->Command2->click();
     settle();
-    QCOMPARE(agentRows(*seams), (QList<QStringList>{{"First M. Lastname"}, {"First M. Lastname"}}));
-    QCOMPARE(listed(Windows::find<frmLog>()),
-             (QStringList{"First M. Lastname", "First M. Lastname"}));
+
+    QList<QStringList> expected;
+    for (const QString& name : registered)
+        expected << QStringList{name};
+    if (!refused)
+        expected << QStringList{typed};
+    QCOMPARE(agentRows(*seams), expected);
+    QCOMPARE(seams->boxes.size(), 1);
+    QCOMPARE(seams->boxes[0].icon, ui::Icon::Information);
+    QCOMPARE(seams->boxes[0].title, QStringLiteral("TORLENWORKS"));
+    if (!refused) {
+        QCOMPARE(seams->boxes[0].text, QStringLiteral("New Agent Added! Good Luck!"));
+        return;
+    }
+    QVERIFY2(seams->boxes[0].text.startsWith(
+                 QStringLiteral("Agent Already Registered!\r\n\r\n\"%1\"").arg(typed)),
+             qPrintable(seams->boxes[0].text));
+    QVERIFY(registration() && registration()->isVisible());
+    QCOMPARE(registration()->Text1->text(), last);
+    QVERIFY(!Windows::find<frmLog>());
+    QVERIFY(main()->isEnabled());
 }
 
 void RegistrationTest::fieldsAreYellowWhileFocused() {

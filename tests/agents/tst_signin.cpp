@@ -67,6 +67,8 @@ private slots:
     void leavingASwitch_data();
     void leavingASwitch();
     void registerNowThenCancelReachesTheMainWindowWithoutAgent();
+    void noTestStartsWithNobodySignedIn_data();
+    void noTestStartsWithNobodySignedIn();
     void exitEndsWithoutAUsageRow();
 
 private:
@@ -327,11 +329,63 @@ void SignInTest::registerNowThenCancelReachesTheMainWindowWithoutAgent() {
     QVERIFY(main()->isEnabled());
     QCOMPARE(main()->Label21->text(), QString());
     QCOMPARE(quiltest::rows(seams->databasePath(), QStringLiteral("tblNew")).size(), 1);
-    agenttest::runNumericTestOut(main());
-    const QList<QStringList> results =
-        quiltest::rows(seams->databasePath(), QStringLiteral("tblRem"));
-    QCOMPARE(results.size(), 1);
-    QCOMPARE(results[0].value(2), QString());
+}
+
+void SignInTest::noTestStartsWithNobodySignedIn_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("digit"); // of its shortcut, Ctrl with the digit; 0: from the menu
+    QTest::addColumn<QString>("testName");
+    QTest::newRow("Alpha") << "alpha" << 0 << "alpha";
+    QTest::newRow("Numeric") << "number" << 0 << "Numeric";
+    QTest::newRow("Alpha-Numeric") << "an" << 0 << "alpha numeric";
+    QTest::newRow("Ctrl+1") << "alpha" << 1 << "alpha";
+    QTest::newRow("Ctrl+2") << "number" << 2 << "Numeric";
+    QTest::newRow("Ctrl+3") << "an" << 3 << "alpha numeric";
+}
+
+// At start-up, Tab, Tab, Tab, Space (Register Now!), then Escape leaves the registration: the
+// main window is enabled with nobody signed in. A test asks for the sign-in first.
+void SignInTest::noTestStartsWithNobodySignedIn() {
+    QFETCH(QString, item);
+    QFETCH(int, digit);
+    QFETCH(QString, testName);
+    QVERIFY(activate(startUp({"Ann M. Reyes"})));
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    settle();
+    frmAgent* registration = Windows::find<frmAgent>();
+    QVERIFY(registration && activate(registration));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    QVERIFY(!Windows::find<frmAgent>() && !signIn());
+    QVERIFY(main()->isEnabled());
+    QCOMPARE(main()->Label21->text(), QString());
+    QVERIFY(activate(main()));
+
+    auto choose = [&] {
+        if (digit == 0)
+            main()->findChild<QAction*>(item)->trigger();
+        else
+            QTest::keyClick(main(), Qt::Key(Qt::Key_0 + digit), Qt::ControlModifier);
+    };
+    choose();
+    frmLog* asked = signIn();
+    QVERIFY(asked && asked->isVisible());
+    QVERIFY(!main()->isEnabled());
+    QCOMPARE(main()->Label23->text(), QStringLiteral("Label22")); // no test started
+    QVERIFY(seams->boxes.isEmpty());                              // nor described
+
+    // Signed in there, the same choice starts the test, for that agent.
+    QVERIFY(activate(asked));
+    QTest::keyClick(asked->Combo1, Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    QCOMPARE(main()->Label21->text(), QStringLiteral("Ann M. Reyes"));
+    QVERIFY(activate(main()));
+    choose();
+    QCOMPARE(main()->Label23->text(), testName);
+    QCOMPARE(seams->boxes.size(), 1);
+    QVERIFY(!main()->Test->isEnabled());
 }
 
 void SignInTest::exitEndsWithoutAUsageRow() {

@@ -34,9 +34,16 @@ namespace {
 // Every accessibility event sent while the test runs; with a handler installed, Qt sends them
 // here instead of to a screen reader.
 QList<std::pair<QObject*, QAccessible::Event>> sent;
+// The name of the child that the last focus event was about, as a screen reader reads it.
+QString focusedChildName;
 
 void record(QAccessibleEvent* event) {
     sent.append({event->object(), event->type()});
+    if (event->type() != QAccessible::Focus || event->child() < 0)
+        return;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(event->object());
+    QAccessibleInterface* child = iface ? iface->child(event->child()) : nullptr;
+    focusedChildName = child ? child->text(QAccessible::Name) : QString();
 }
 
 int eventsAbout(const QObject* object) {
@@ -80,6 +87,8 @@ private slots:
     void captionsAreTheirFieldsBuddies();
     void theWordSlotsAreNamedAfterTheTestsCaptions();
     void theTimeDisplaysAnnounceNoTick();
+    void theMenuBarsLitTitleIsAnnounced_data();
+    void theMenuBarsLitTitleIsAnnounced();
 
 private:
     QWidget* open(const QString& window);
@@ -104,6 +113,7 @@ void AccessibleTest::init() {
     main = Windows::show<frmEntry>();
     main->Timer1->stop();
     main->Timer4->stop();
+    main->Label21->setText(QStringLiteral("Ann M. Reyes")); // the tests start only for an agent
     sent.clear();
 }
 
@@ -300,6 +310,37 @@ void AccessibleTest::theTimeDisplaysAnnounceNoTick() {
         QVERIFY(text);
         QCOMPARE(text->text(0, text->characterCount()), display->text());
     }
+}
+
+void AccessibleTest::theMenuBarsLitTitleIsAnnounced_data() {
+    QTest::addColumn<int>("enter"); // F10 opens the first menu; Alt lights the first title
+    QTest::addColumn<int>("arrow");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("F10, Left: a title without a menu")
+        << int(Qt::Key_F10) << int(Qt::Key_Left) << "Help";
+    QTest::newRow("Alt, Right: a title with a menu")
+        << int(Qt::Key_Alt) << int(Qt::Key_Right) << "Test";
+}
+
+void AccessibleTest::theMenuBarsLitTitleIsAnnounced() {
+    QFETCH(int, enter);
+    QFETCH(int, arrow);
+    QFETCH(QString, name);
+    main->show();
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    if (enter == Qt::Key_Alt) {
+        QTest::keyPress(main, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(main, Qt::Key_Alt, Qt::NoModifier);
+    } else {
+        QTest::keyClick(main, Qt::Key_F10);
+    }
+    focusedChildName.clear();
+    QWidget* target = QApplication::activePopupWidget();
+    QTest::keyClick(target ? target : QApplication::focusWidget(), Qt::Key(arrow));
+    QCOMPARE(focusedChildName, name);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
 }
 
 QTEST_MAIN(AccessibleTest)

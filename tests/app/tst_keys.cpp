@@ -2,15 +2,21 @@
 // shortcuts, only while no test runs.
 #include "app/frmEntry.h"
 #include "exam/EntryField.h"
+#include "records/frmAdm.h"
+#include "records/frmRemarks.h"
 #include "support/MainWindow.h"
 #include "ui/Counter.h"
+#include "ui/Windows.h"
+#include "ui/frmAbout.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -27,10 +33,15 @@ private slots:
 
     void menuBarFromTheKeyboard_data();
     void menuBarFromTheKeyboard();
+    void arrowsWalkEveryTitle_data();
+    void arrowsWalkEveryTitle();
+    void enterTriggersTheLitTitle_data();
+    void enterTriggersTheLitTitle();
     void eachTestStartsByItsShortcutOnlyWhileIdle_data();
     void eachTestStartsByItsShortcutOnlyWhileIdle();
 
 private:
+    void enterTheBar(Way way, QWidget* focused);
     std::unique_ptr<quiltest::MainWindow> main;
     frmEntry* window() { return main->window.get(); }
 };
@@ -42,7 +53,30 @@ void KeysTest::init() {
 void KeysTest::cleanup() {
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
+    delete Windows::find<frmAdm>();
+    delete Windows::find<frmRemarks>();
+    delete Windows::find<frmAbout>();
     main.reset();
+}
+
+namespace {
+
+// Where a key goes: an open menu has the keyboard.
+QWidget* keyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup;
+    return QApplication::focusWidget();
+}
+
+} // namespace
+
+void KeysTest::enterTheBar(Way way, QWidget* focused) {
+    if (way == Way::Alt) {
+        QTest::keyPress(focused, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(focused, Qt::Key_Alt, Qt::NoModifier);
+    } else {
+        QTest::keyClick(focused, Qt::Key_F10);
+    }
 }
 
 void KeysTest::menuBarFromTheKeyboard_data() {
@@ -102,6 +136,110 @@ void KeysTest::menuBarFromTheKeyboard() {
         QVERIFY(!bar->activeAction());
         QVERIFY(!QApplication::activePopupWidget());
     }
+}
+
+void KeysTest::arrowsWalkEveryTitle_data() {
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<bool>("running"); // a Numeric test: Test disabled, Reset enabled
+    QTest::addColumn<int>("arrow");
+    QTest::addColumn<QStringList>("lit"); // after each arrow, once round the bar
+    const QStringList idle{"Test", "amd", "result", "About", "help", "menu"};
+    QStringList back = idle.mid(0, idle.size() - 1);
+    std::reverse(back.begin(), back.end());
+    back << "menu";
+    const QStringList running{"Reste", "amd", "result", "About", "help", "menu"};
+    QTest::newRow("Alt, Right") << Way::Alt << false << int(Qt::Key_Right) << idle;
+    QTest::newRow("Alt, Left") << Way::Alt << false << int(Qt::Key_Left) << back;
+    QTest::newRow("F10, Right") << Way::F10 << false << int(Qt::Key_Right) << idle;
+    QTest::newRow("F10, Left") << Way::F10 << false << int(Qt::Key_Left) << back;
+    QTest::newRow("F10, Right, a test running")
+        << Way::F10 << true << int(Qt::Key_Right) << running;
+    QTest::newRow("Alt, Right, a test running")
+        << Way::Alt << true << int(Qt::Key_Right) << running;
+}
+
+// Each title is lit in turn, the disabled ones passed over, and seen lit. Begun with a menu
+// open (F10), the walk opens the menus on its way until it reaches a title without one, which
+// is lit as Alt lights a title.
+void KeysTest::arrowsWalkEveryTitle() {
+    QFETCH(Way, way);
+    QFETCH(bool, running);
+    QFETCH(int, arrow);
+    QFETCH(QStringList, lit);
+    QMenuBar* bar = window()->menuBar();
+    QHash<QString, QImage> unlit;
+    for (QAction* title : bar->actions())
+        unlit.insert(title->objectName(), bar->grab(bar->actionGeometry(title)).toImage());
+    QWidget* focused = window();
+    if (running) {
+        window()->number->trigger();
+        focused = window()->numericFields.first();
+    }
+    enterTheBar(way, focused);
+    QCOMPARE(bar->activeAction(), window()->menu);
+
+    bool menusOpen = way == Way::F10;
+    for (const QString& name : lit) {
+        QTest::keyClick(keyTarget(), Qt::Key(arrow));
+        QAction* title = bar->activeAction();
+        QVERIFY2(title, qPrintable(name));
+        QCOMPARE(title->objectName(), name);
+        menusOpen = menusOpen && title->menu();
+        QCOMPARE(QApplication::activePopupWidget(), menusOpen ? title->menu() : nullptr);
+        if (!menusOpen) {
+            QCOMPARE(QApplication::focusWidget(), bar);
+            QVERIFY2(bar->grab(bar->actionGeometry(title)).toImage() != unlit.value(name),
+                     qPrintable(name));
+        }
+    }
+    // Escape goes back, to the field of a running test, which got no key.
+    for (int k = 0; k < 2 && bar->activeAction(); ++k)
+        QTest::keyClick(keyTarget(), Qt::Key_Escape);
+    QVERIFY(!bar->activeAction());
+    QVERIFY(!QApplication::activePopupWidget());
+    if (running) {
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QCOMPARE(static_cast<QLineEdit*>(focused)->text(), QString());
+    }
+}
+
+void KeysTest::enterTriggersTheLitTitle_data() {
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("lefts"); // from the first title
+    QTest::addColumn<int>("key");
+    QTest::newRow("Alt to Help, Enter") << Way::Alt << "help" << 1 << int(Qt::Key_Return);
+    QTest::newRow("F10 to Help, Space") << Way::F10 << "help" << 1 << int(Qt::Key_Space);
+    QTest::newRow("F10 to About, keypad Enter") << Way::F10 << "About" << 2 << int(Qt::Key_Enter);
+    QTest::newRow("Alt to Result, Space") << Way::Alt << "result" << 3 << int(Qt::Key_Space);
+    QTest::newRow("F10 to Admin, Enter") << Way::F10 << "amd" << 4 << int(Qt::Key_Return);
+}
+
+// From a field of a running test: the lit title's item runs once, and the keys after it go
+// to the field again.
+void KeysTest::enterTriggersTheLitTitle() {
+    QFETCH(Way, way);
+    QFETCH(QString, title);
+    QFETCH(int, lefts);
+    QFETCH(int, key);
+    auto* item = window()->findChild<QAction*>(title);
+    QVERIFY(item);
+    QSignalSpy triggered(item, &QAction::triggered);
+    window()->number->trigger();
+    EntryField* field = window()->numericFields.first();
+    enterTheBar(way, field);
+    for (int k = 0; k < lefts; ++k)
+        QTest::keyClick(keyTarget(), Qt::Key_Left);
+    QCOMPARE(window()->menuBar()->activeAction(), item);
+
+    QTest::keyClick(keyTarget(), Qt::Key(key));
+    QCOMPARE(triggered.size(), 1);
+    QVERIFY(!window()->menuBar()->activeAction());
+    QVERIFY(!QApplication::activePopupWidget());
+    // Result and About disable the window while they are open; Help and Admin leave it be.
+    if (window()->isEnabled())
+        QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->text(), QString());
 }
 
 void KeysTest::eachTestStartsByItsShortcutOnlyWhileIdle_data() {

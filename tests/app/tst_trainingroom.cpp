@@ -215,9 +215,9 @@ void TrainingRoomTest::aServerThatStopsAnsweringCostsTheAgentNothing() {
     window->result->trigger();
     QVERIFY2(clock.elapsed() < 2 * kWindowBoundMs, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(seams->boxes.size(), 4);
-    QVERIFY2(
-        seams->boxes[3].text.startsWith(QLatin1String("The database server could not be reached")),
-        qPrintable(seams->boxes[3].text));
+    QVERIFY2(seams->boxes[3].text.startsWith(
+                 QLatin1String("The training room's server could not be used")),
+             qPrintable(seams->boxes[3].text));
     QVERIFY(seams->endCodes.isEmpty());
     if (frmRemarks* results = Windows::find<frmRemarks>())
         results->close();

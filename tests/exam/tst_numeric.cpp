@@ -317,6 +317,7 @@ void NumericTest::aFileMadeBeforeTheMeasuresStoresTheRowWithoutThem() {
     frmEntry loaded;
     loaded.Form_Load();
     loaded.Timer1->stop();
+    loaded.Label21->setText(quiltest::MainWindow::kAgent);
     loaded.show();
     QApplication::setActiveWindow(&loaded);
     QVERIFY(QTest::qWaitForWindowActive(&loaded));

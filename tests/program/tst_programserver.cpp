@@ -54,37 +54,49 @@ void ProgramServerTest::aServerSettingEndsTheStart_data() {
     QTest::addColumn<QStringList>("says");
     const QString shown =
         QStringLiteral("Server: postgresql://quil_admin@127.0.0.1:%1/postgres").arg(server->port());
+    const QString used = QStringLiteral("The training room's server could not be used, so "
+                                        "Quil's Data Entry must end.\n\n");
     // The main window loads and finds no results table: the database cannot be used.
     QTest::newRow("a server without the tables")
         << server->uri()
         << QStringList{"The database could not be used, so Quil's Data Entry must end.",
-                       "Database: " + shown.mid(8) + "\n", "relation \"tblRem\" does not exist"};
+                       "Database: " + shown.mid(8) + "\n",
+                       "Error: The server's database \"postgres\" has no table \"tblRem\": a "
+                       "training room's tables are made with quil-dbinit --server. Tell the "
+                       "room's administrator.",
+                       "!relation"};
+    // The driver's words would add nothing to the program's.
     QTest::newRow("a wrong password")
         << server->uri(QStringLiteral("postgres"), PgServer::kSuperuser, QStringLiteral("hunter2"))
-        << QStringList{"The database server could not be reached", "Settings file: ",
-                       shown + "\nError: connection to server at \"127.0.0.1\", port " +
-                           QString::number(server->port()) +
-                           " failed: FATAL:  password authentication failed for user "
-                           "\"quil_admin\""};
+        << QStringList{used + "The server refused the password of the role \"quil_admin\": the "
+                              "settings file (or ~/.pgpass) holds another password than the "
+                              "server keeps. Tell the room's administrator.\n\n",
+                       "Settings file: ", shown, "!authentication failed"};
     QTest::newRow("an unknown database")
         << server->uri(QStringLiteral("no_such_room"))
-        << QStringList{"The database server could not be reached", "Settings file: ",
-                       "Error: connection to server at \"127.0.0.1\", port " +
-                           QString::number(server->port()) +
-                           " failed: FATAL:  database \"no_such_room\" does not exist"};
+        << QStringList{used + "The server has no database \"no_such_room\": the settings file "
+                              "names another one than the training room's.",
+                       "Settings file: ", "!FATAL"};
     QTest::newRow("not PostgreSQL at that port")
         << QStringLiteral("postgresql://quil_admin:hunter2@127.0.0.1:%1/postgres")
                .arg(notPostgres.port())
-        << QStringList{"The database server could not be reached", "Settings file: ",
-                       "does not answer as a PostgreSQL server does: check the host and port."};
+        << QStringList{used + QStringLiteral("The program that answers at 127.0.0.1, port %1 "
+                                             "is not a PostgreSQL server, so it was not given "
+                                             "the password")
+                                  .arg(notPostgres.port()),
+                       "Settings file: ", "!invalid response"};
     const int unused = quiltest::unusedPort();
     QTest::newRow("nothing at that port")
         << QStringLiteral("postgresql://quil_admin:hunter2@127.0.0.1:%1/postgres").arg(unused)
-        << QStringList{"The database server could not be reached", "Settings file: ",
-                       QStringLiteral("Server: postgresql://quil_admin@127.0.0.1:%1/postgres\n"
-                                      "Error: connection to server at \"127.0.0.1\", port %1 "
-                                      "failed: Connection refused")
-                           .arg(unused)};
+        << QStringList{
+               used + QStringLiteral("Nothing answers at 127.0.0.1, port %1: the server "
+                                     "is stopped, or the settings file names the wrong "
+                                     "host or port. If it goes on, tell the room's "
+                                     "administrator.\n\n")
+                          .arg(unused),
+               "Settings file: ",
+               QStringLiteral("Server: postgresql://quil_admin@127.0.0.1:%1/postgres").arg(unused),
+               "!Connection refused"};
 }
 
 // The program started offscreen with a settings file (in the user's folder) naming uri, and no
@@ -113,6 +125,8 @@ ProgramServerTest::Run ProgramServerTest::startWith(const QString& uri) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("user")));
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir.filePath(QStringLiteral("system")));
+    // The seat's outbox (and its one copy's lock) in the run's own folder, not the tester's.
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     process.setProcessEnvironment(env);
     process.start(program, {QStringLiteral("--answer-boxes")});
     if (!process.waitForFinished(60000))
@@ -122,9 +136,10 @@ ProgramServerTest::Run ProgramServerTest::startWith(const QString& uri) {
     return run;
 }
 
-// One message names the server without its password and why the program ends; exit code 1.
-// A server that cannot be reached ends the start before any window, and the message names the
-// settings file too. There is no file beside the program: the server is what is used.
+// One message says in the program's words what happened and what to do, names the server
+// without its password and says that the program ends; exit code 1. A server that cannot be used
+// ends the start before any window, and the message names the settings file too. There is no
+// file beside the program: the server is what is used. A part that starts with '!' is not said.
 void ProgramServerTest::aServerSettingEndsTheStart() {
     QFETCH(QString, uri);
     QFETCH(QStringList, says);
@@ -133,8 +148,12 @@ void ProgramServerTest::aServerSettingEndsTheStart() {
     for (QString part : says) {
         if (part == QLatin1String("Settings file: "))
             part += run.settings + QLatin1Char('\n');
-        QVERIFY2(run.err.contains(part), qPrintable(run.err));
+        if (part.startsWith(QLatin1Char('!')))
+            QVERIFY2(!run.err.contains(part.mid(1)), qPrintable(run.err));
+        else
+            QVERIFY2(run.err.contains(part), qPrintable(run.err));
     }
+    QVERIFY2(!run.err.contains(QLatin1String("()\n")), qPrintable(run.err));
     QVERIFY2(!run.err.contains(PgServer::kPassword), qPrintable(run.err));
     QVERIFY2(!run.err.contains(QLatin1String("hunter2")), qPrintable(run.err));
     QVERIFY2(!run.err.contains(QLatin1String("dbTWRes.mdb")), qPrintable(run.err));
@@ -177,7 +196,7 @@ void ProgramServerTest::aFakeServerIsGivenNoPassword() {
             .arg(fake.port())
             .arg(QString::fromLatin1(QUrl::toPercentEncoding(server->rootCertificate()))));
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(QStringLiteral("The database server could not be reached, so "
+    QVERIFY2(run.err.contains(QStringLiteral("The training room's server could not be used, so "
                                              "Quil's Data Entry must end.")),
              qPrintable(run.err));
     QVERIFY2(run.err.contains(says), qPrintable(run.err));

@@ -504,6 +504,8 @@ void AdminTest::waysOut_data() {
     QTest::newRow("records stage: &Close") << true << "Command3" << true;
     QTest::newRow("password stage: close box") << false << "" << false;
     QTest::newRow("records stage: close box") << true << "" << false;
+    // As its close box does.
+    QTest::newRow("password stage: Escape") << false << "Escape" << false;
 }
 
 void AdminTest::waysOut() {
@@ -515,6 +517,8 @@ void AdminTest::waysOut() {
     main->setEnabled(false); // as another window may have done
     if (way.isEmpty())
         adm->close();
+    else if (way == QLatin1String("Escape"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     else
         QTest::mouseClick(adm->findChild<QPushButton*>(way), Qt::LeftButton);
     QVERIFY(!adm->isVisible());

@@ -269,7 +269,7 @@ void AdminServerTest::anUnreachableServerIsNoWrongPassword() {
     QTest::keyClick(adm->Text1, Qt::Key_Return);
     QCOMPARE(seams->boxes.size(), 1);
     QVERIFY2(seams->boxes.first().text.startsWith(
-                 QLatin1String("The database server could not be reached")),
+                 QLatin1String("The training room's server could not be used")),
              qPrintable(seams->boxes.first().text));
     QVERIFY(!seams->boxes.first().text.contains(kAdminPassword));
     QVERIFY(adm && adm->isVisible());

@@ -11,19 +11,22 @@
 #include "support/Rows.h"
 #include "support/Seams.h"
 #include "support/TestStore.h"
+#include "ui/Dialogs.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDateTimeAxis>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -36,6 +39,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScatterSeries>
+#include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +91,8 @@ private slots:
     void neverWritesOverTheDatabase_data();
     void neverWritesOverTheDatabase();
     void printShowsAPreviewOfTheReport();
+    void saveDialogsOfferTheirKindOfFile_data();
+    void saveDialogsOfferTheirKindOfFile();
     void progressDrawsTheChosenAgent();
     void progressOfTheSignedInAgentFromTheMenu();
     void progressWithNoResultsSaysSo();
@@ -187,7 +193,14 @@ void ReportsWindowTest::showsTheSummaryOfTheResultsChosen() {
             cells << grid->item(r, c)->text();
         return cells;
     };
-    // Agent, test, results, best and average accuracy, best and average KPH, first, last day.
+    QStringList titles;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        titles << grid->horizontalHeaderItem(c)->text();
+    QCOMPARE(titles, (QStringList{"Agent", "Test", "Results", "Best accuracy", "Average accuracy",
+                                  "Best KPH", "Average KPH", "From", "To"}));
+    // The counts, accuracies and speeds stand at the right, the names and days at the left.
+    for (int c = 0; c < grid->columnCount(); ++c)
+        QCOMPARE(bool(grid->item(0, c)->textAlignment() & Qt::AlignRight), c >= 2 && c <= 6);
     QCOMPARE(row(0), (QStringList{"Ann", "Numeric", "2", "97.5", "96.3", "11700", "11610",
                                   "1 Oct 2026", "2 Oct 2026"}));
     QCOMPARE(row(1), (QStringList{"Ann", "alpha", "1", "100", "100", "15600", "15600", "2 Oct 2026",
@@ -322,6 +335,43 @@ void ReportsWindowTest::printShowsAPreviewOfTheReport() {
     QVERIFY(seams->boxes.isEmpty());
 }
 
+void ReportsWindowTest::saveDialogsOfferTheirKindOfFile_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QString>("suffix"); // added to a name typed without one
+    QTest::newRow("Export CSV") << "exportCsv" << QStringList{"CSV files (*.csv)", "All files (*)"}
+                                << "csv";
+    QTest::newRow("Report PDF") << "reportPdf" << QStringList{"PDF files (*.pdf)", "All files (*)"}
+                                << "pdf";
+}
+
+// The program's own save dialog, not the recorded one.
+void ReportsWindowTest::saveDialogsOfferTheirKindOfFile() {
+    QFETCH(QString, button);
+    QFETCH(QStringList, offered);
+    QFETCH(QString, suffix);
+    frmReports* reports = openReports();
+    ui::Dialogs::replaceWith(nullptr);
+    QStringList filters;
+    QString selected, defaultSuffix;
+    // Qt's file dialog sets its least size as it shows.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        filters = dialog->nameFilters();
+        selected = dialog->selectedNameFilter();
+        defaultSuffix = dialog->defaultSuffix();
+        dialog->reject();
+    });
+    reports->findChild<QPushButton*>(button)->click();
+    QCOMPARE(filters, offered);
+    QCOMPARE(selected, offered.first());
+    QCOMPARE(defaultSuffix, suffix);
+}
+
 void ReportsWindowTest::progressDrawsTheChosenAgent() {
     frmReports* reports = openReports();
     QVERIFY(!reports->progress->isEnabled()); // every agent chosen
@@ -343,11 +393,34 @@ void ReportsWindowTest::progressDrawsTheChosenAgent() {
         (QStringList{"Numeric: 2026-10-01 09:00 11700", "Numeric: 2026-10-02 09:00 11520",
                      "alpha: 2026-10-02 10:00 15600", "Best (alpha): 2026-10-02 10:00 15600"}));
     QVERIFY(qobject_cast<QScatterSeries*>(chart->accuracyChart()->series().last()));
-    // The time axis is labelled with the days.
-    const auto* days =
-        qobject_cast<QDateTimeAxis*>(chart->accuracyChart()->axes(Qt::Horizontal).value(0));
-    QVERIFY(days);
-    QCOMPARE(days->format(), QStringLiteral("d MMM yyyy"));
+    // Both time axes say the same ticks, each once, each its own moment (results a day and an
+    // hour apart: by hours), whole and side by side once the charts are laid out.
+    QTRY_VERIFY(chart->speedChart()->plotArea().width() > 0);
+    QStringList first;
+    for (QChart* drawn : {chart->accuracyChart(), chart->speedChart()}) {
+        auto* time = qobject_cast<QCategoryAxis*>(drawn->axes(Qt::Horizontal).value(0));
+        QVERIFY(time);
+        const QStringList labels = time->categoriesLabels();
+        QVERIFY2(labels.size() >= 3, qPrintable(labels.join(QLatin1Char('|'))));
+        QCOMPARE(QSet<QString>(labels.cbegin(), labels.cend()).size(), labels.size());
+        const QFontMetrics metrics(time->labelsFont());
+        for (qsizetype k = 0; k < labels.size(); ++k) {
+            const qreal at = time->endValue(labels[k]);
+            QCOMPARE(labels[k], QLocale().toString(QDateTime::fromMSecsSinceEpoch(qint64(at)),
+                                                   QStringLiteral("dd MMM HH:mm")));
+            if (k == 0)
+                continue;
+            const auto x = [&](qreal moment) {
+                return drawn->mapToPosition(QPointF(moment, 0), drawn->series().first()).x();
+            };
+            QVERIFY(x(at) - x(time->endValue(labels[k - 1])) >=
+                    metrics.horizontalAdvance(labels[k]));
+        }
+        QVERIFY(!time->labelsTruncated());
+        if (first.isEmpty())
+            first = labels;
+        QCOMPARE(labels, first);
+    }
     chart->closeButton->click();
     QVERIFY(reports->isEnabled());
 }

@@ -67,16 +67,20 @@ std::unique_ptr<FakeServer> FakeServerTest::fake(Offers offers, FakeServer::Asks
 void FakeServerTest::aSeatGivesItNoPassword_data() {
     QTest::addColumn<Offers>("offers");
     QTest::addColumn<FakeServer::Asks>("asks");
-    QTest::addColumn<QString>("says");
-    const QString noTls = QStringLiteral("server does not support SSL, but SSL was required\n(The "
-                                         "program at that address does not offer TLS, so it was "
-                                         "not given the password.");
-    const QString notProven =
-        QStringLiteral("certificate verify failed\n(The server did not prove that it is the one "
-                       "named");
-    const QString givesAway = QStringLiteral("channel binding required but not supported by "
-                                             "server's authentication request\n(The server asked "
-                                             "for the password in a way that would give it away");
+    QTest::addColumn<QStringList>("says");
+    // The program's words first, the driver's after them.
+    const QStringList noTls{QStringLiteral("The program at that address does not offer TLS, so "
+                                           "it was not given the password."),
+                            QStringLiteral("\nDetails: "),
+                            QStringLiteral("server does not support SSL, but SSL was required")};
+    const QStringList notProven{QStringLiteral("The server did not prove that it is the one named"),
+                                QStringLiteral("\nDetails: "),
+                                QStringLiteral("certificate verify failed")};
+    const QStringList givesAway{
+        QStringLiteral("The server asked for the password in a way that would give it away"),
+        QStringLiteral("\nDetails: "),
+        QStringLiteral("channel binding required but not supported by server's authentication "
+                       "request")};
     using Asks = FakeServer::Asks;
     QTest::newRow("no TLS, clear text") << Offers::NoTls << Asks::ClearText << noTls;
     QTest::newRow("no TLS, MD5") << Offers::NoTls << Asks::Md5 << noTls;
@@ -96,7 +100,7 @@ void FakeServerTest::aSeatGivesItNoPassword_data() {
 void FakeServerTest::aSeatGivesItNoPassword() {
     QFETCH(Offers, offers);
     QFETCH(FakeServer::Asks, asks);
-    QFETCH(QString, says);
+    QFETCH(QStringList, says);
     const std::unique_ptr<FakeServer> server = fake(offers, asks);
     QVERIFY2(server->port() > 0, qPrintable(server->error()));
     QString error;
@@ -109,7 +113,11 @@ void FakeServerTest::aSeatGivesItNoPassword() {
 
     QVERIFY(!store::openServer(QStringLiteral("seat"), *uri, &error));
     QSqlDatabase::removeDatabase(QStringLiteral("seat"));
-    QVERIFY2(error.contains(says), qPrintable(error));
+    qsizetype from = 0;
+    for (const QString& part : says) {
+        from = error.indexOf(part, from);
+        QVERIFY2(from >= 0, qPrintable(error));
+    }
     QVERIFY2(!error.contains(kPassword), qPrintable(error));
     QVERIFY(server->connections() > 0);
     QCOMPARE(server->passwords(), QList<QByteArray>());

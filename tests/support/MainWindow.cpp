@@ -7,6 +7,7 @@
 #include "ui/frmTu.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -17,6 +18,7 @@ MainWindow::MainWindow() {
     window = std::make_unique<frmEntry>();
     window->Form_Load();
     window->Timer1->stop();
+    window->Label21->setText(kAgent);
     window->show();
     QApplication::setActiveWindow(window.get());
     if (!QTest::qWaitForWindowActive(window.get()))

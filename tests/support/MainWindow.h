@@ -12,9 +12,12 @@ class frmEntry;
 namespace quiltest {
 
 // The main window loaded over a fresh database in a temporary program folder, shown and
-// active, with its idle selector stopped (its ticks would draw behind a test's back).
+// active, with kAgent signed in (a test starts only for an agent) and its idle selector stopped
+// (its ticks would draw behind a test's back).
 class MainWindow {
 public:
+    static inline const QString kAgent = QStringLiteral("Ann M. Reyes");
+
     MainWindow();
     ~MainWindow();
 

@@ -283,7 +283,7 @@ QString allowStatement(const QString& table) {
 }
 
 QString missingTableWords(const QString& table) {
-    return onServer() ? QStringLiteral("relation \"%1\" does not exist").arg(canonicalName(table))
+    return onServer() ? QStringLiteral("has no table \"%1\"").arg(canonicalName(table))
                       : QStringLiteral("no such table");
 }
 

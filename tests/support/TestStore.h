@@ -42,7 +42,7 @@ void serverExecute(const QString& statement);
 // message, and its removal.
 QString refuseStatement(const QString& table, const QString& event, const QString& message);
 QString allowStatement(const QString& table);
-// The engine's words for a table that is not there.
+// The words for a table that is not there: the file's engine's, or the program's on a server.
 QString missingTableWords(const QString& table);
 
 } // namespace quiltest

@@ -452,7 +452,7 @@ void DbInitServerTest::theAdminPasswordIsTheExaminersPassword() {
     if (!refused.isEmpty()) {
         ServerConnection out(server->uri(database, examiner, refused));
         QVERIFY(!out.isOpen());
-        QVERIFY2(out.error().contains(QLatin1String("password authentication failed")),
+        QVERIFY2(out.error().contains(QLatin1String("The server refused the password")),
                  qPrintable(out.error()));
     }
     ServerConnection owner(server->uri(database));
@@ -565,9 +565,9 @@ void DbInitServerTest::failuresSayWhy_data() {
     QTest::addColumn<QString>("says");
     QTest::newRow("wrong password") << "postgres"
                                     << "hunter2"
-                                    << "password authentication failed for user \"quil_admin\"";
+                                    << "The server refused the password of the role \"quil_admin\"";
     QTest::newRow("unknown database")
-        << "nope" << PgServer::kPassword << "database \"nope\" does not exist";
+        << "nope" << PgServer::kPassword << "The server has no database \"nope\"";
 }
 
 void DbInitServerTest::failuresSayWhy() {

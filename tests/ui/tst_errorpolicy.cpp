@@ -61,7 +61,7 @@ void ErrorPolicyTest::eachOutcomeIsToldAsTheTreatmentSays_data() {
     using T = ui::Treatment;
     using H = Happened;
     using Told = ui::Telling;
-    const QString unreachable = QStringLiteral("The database server could not be reached");
+    const QString unreachable = QStringLiteral("The training room's server could not be used");
     const QString ending = QStringLiteral("The database could not be used");
     const QString retry = QStringLiteral("The result could not be stored.");
     const QString kept = QStringLiteral("The result is kept on this seat");

@@ -1,0 +1,47 @@
+#pragma once
+
+// The reports' columns, each one entry of one table that every report reading it follows: a
+// new column is a new entry.
+
+#include "report/ReportRows.h"
+#include "report/Summary.h"
+
+#include <QList>
+#include <QString>
+
+namespace report {
+
+// A column of the results, one result a row: the CSV export's field and the printed report's
+// cell. The two name and write it each their own way; a column without one of the titles is
+// left out of that report.
+struct ResultColumn {
+    QString csvTitle = {};
+    QString (*csvField)(const Row&) = nullptr;
+    QString pageTitle = {};
+    QString (*pageCell)(const Row&) = nullptr;
+    double share = 0;   // of the page's width
+    bool right = false; // a number, standing at the column's right
+};
+
+// In the order the export and the page show them.
+const QList<ResultColumn>& resultColumns();
+
+// Where the best and average per agent and test are shown: the Reports window, the summary page
+// (every agent) or an agent's own page.
+enum class SummaryPlace { Window, SummaryPage, AgentPage };
+
+// A column of the best and average per agent and test, one agent's test a row.
+struct SummaryColumn {
+    QString title = {};
+    QString (*cell)(const TestSummary&) = nullptr;
+    bool right = false;      // a number, standing at the column's right
+    bool stored = false;     // a stored text, set apart on the page (isolated)
+    double summaryShare = 0; // of the summary page's width; 0: not on that page
+    double agentShare = 0;   // of an agent's page's width; 0: not on that page
+    bool inWindow = false;   // shown in the Reports window
+};
+
+// The columns shown in place, in order.
+QList<SummaryColumn> summaryColumns(SummaryPlace place);
+
+} // namespace report
