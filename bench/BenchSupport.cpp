@@ -102,8 +102,11 @@ bool execute(QSqlQuery& query, const QString& what) {
 bool makeProgramFolder(const QString& folder, bool withBanner, const QString& agentName) {
     const QString database = QDir(folder).filePath(QStringLiteral("dbTWRes.mdb"));
     QString error;
-    if (!store::createDatabase(database, QStringLiteral("admin"), &error)) {
-        std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(database), qPrintable(error));
+    if (const store::Expected<void> created =
+            store::createDatabase(database, QStringLiteral("admin"));
+        !created) {
+        std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(database),
+                     qPrintable(created.error().text));
         return false;
     }
     const QString movie = QCoreApplication::applicationDirPath() + QStringLiteral("/quil.swf");

@@ -80,8 +80,10 @@ void measure(const char* name, int seconds, const std::function<QWidget*(BannerW
 // A program folder with a database, and the banner movie when withMovie.
 bool makeFolder(const QTemporaryDir& dir, bool withMovie, const QString& movie) {
     QString error;
-    if (!store::createDatabase(dir.filePath(QStringLiteral("dbTWRes.mdb")), "admin", &error)) {
-        std::fprintf(stderr, "quil-bench-banner: %s\n", qPrintable(error));
+    if (const store::Expected<void> created =
+            store::createDatabase(dir.filePath(QStringLiteral("dbTWRes.mdb")), "admin");
+        !created) {
+        std::fprintf(stderr, "quil-bench-banner: %s\n", qPrintable(created.error().text));
         return false;
     }
     return !withMovie || QFile::copy(movie, dir.filePath(QStringLiteral("quil.swf")));

@@ -161,8 +161,11 @@ bool fill(Table* table, quiltest::PgServer* server) {
             return false;
     } else {
         const QString path = table->folder.filePath(QStringLiteral("dbTWRes.mdb"));
-        if (!store::createDatabase(path, QStringLiteral("admin"), &error)) {
-            std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(error));
+        if (const store::Expected<void> created =
+                store::createDatabase(path, QStringLiteral("admin"));
+            !created) {
+            std::fprintf(stderr, "cannot create the database: %s\n",
+                         qPrintable(created.error().text));
             return false;
         }
         if (!fillResults(path, table->rows))

@@ -63,9 +63,11 @@ QString database(const QTemporaryDir& dir, const QString& name) {
 
 bool create(const QString& path) {
     QString error;
-    if (store::createDatabase(path, QStringLiteral("admin"), &error))
+    const store::Expected<void> created = store::createDatabase(path, QStringLiteral("admin"));
+    if (created)
         return true;
-    std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(path), qPrintable(error));
+    std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(path),
+                 qPrintable(created.error().text));
     return false;
 }
 

@@ -44,16 +44,14 @@ int main(int argc, char* argv[]) {
             QThread::msleep(quint64(due - clock.elapsed()));
         QElapsedTimer storing;
         storing.start();
-        if (!quiltest::addNumberedResult(results, args[3], k)) {
-            std::fprintf(stderr, "%s\n", qPrintable(results.Recordset()->error()));
+        const store::Written written = quiltest::addNumberedResult(results, args[3], k);
+        if (!written) {
+            std::fprintf(stderr, "%s\n", qPrintable(written.error().text));
             return 2;
         }
         const double kept = double(storing.nsecsElapsed()) / 1e6;
-        QString error;
-        std::printf("backlog %d\n", server->outbox().waiting(&error));
-        server->sendSoon();
-        const bool delivered =
-            server->awaitDelivery(results.Recordset()->lastOutboxRow(), kDeliveryWait).isEmpty();
+        std::printf("backlog %d\n", server->outbox().waiting().value_or(-1));
+        const bool delivered = !results.awaitDelivery(*written, kDeliveryWait).keptOnSeat();
         std::printf("row %d kept %.3f delivered %.3f\n", k, kept,
                     delivered ? double(storing.nsecsElapsed()) / 1e6 : -1.0);
         std::fflush(stdout);

@@ -60,9 +60,14 @@ void warnOfUnseenBoxes() {
 // writes (a file the user names, the seat's outbox, the toolkit's caches) is the user's own.
 bool keepGroupForTheDatabaseAlone() {
     QString failure;
-    if (platform::lowerGroupRights(&failure) &&
-        (!platform::runsWithRaisedIds() || store::useGroupVfs(&failure)))
-        return true;
+    if (platform::lowerGroupRights(&failure)) {
+        if (!platform::runsWithRaisedIds())
+            return true;
+        const store::Expected<void> door = store::useGroupVfs();
+        if (door)
+            return true;
+        failure = door.error().text;
+    }
     std::fprintf(stderr,
                  "quil-data-entry: the group's rights cannot be kept for the database alone "
                  "(%s), so the program does not start\n",

@@ -147,9 +147,8 @@ QString optionConflict(const QCommandLineParser& parser, const Options& options)
 
 // Its owner's alone, or shared with the group named. A folder whose setgid bit gives the files
 // made in it its group is that group's: a file of the owner alone would be of no use to it.
-std::optional<store::FileAccess> fileAccess(const QCommandLineParser& parser,
-                                            const Options& options, const QString& folder,
-                                            QString* error) {
+core::Expected<store::FileAccess> fileAccess(const QCommandLineParser& parser,
+                                             const Options& options, const QString& folder) {
     store::FileAccess access;
     if (!parser.isSet(options.group)) {
         struct stat info {};
@@ -161,10 +160,8 @@ std::optional<store::FileAccess> fileAccess(const QCommandLineParser& parser,
     }
     const QString name = parser.value(options.group);
     const group* entry = ::getgrnam(QFile::encodeName(name).constData());
-    if (!entry) {
-        *error = QStringLiteral("there is no group named \"%1\"").arg(name);
-        return std::nullopt;
-    }
+    if (!entry)
+        return core::Unexpected(QStringLiteral("there is no group named \"%1\"").arg(name));
     access.permissions |= QFileDevice::ReadGroup | QFileDevice::WriteGroup;
     access.group = entry->gr_gid;
     return access;
@@ -176,22 +173,21 @@ struct AdminPassword {
 };
 
 // From the option that names it, else the terminal, else made up.
-std::optional<AdminPassword> adminPassword(const QCommandLineParser& parser, const Options& options,
-                                           QString* error) {
-    std::optional<QString> text;
+core::Expected<AdminPassword> adminPassword(const QCommandLineParser& parser,
+                                            const Options& options) {
+    core::Expected<QString> text;
     if (parser.isSet(options.password))
         text = parser.value(options.password);
     else if (parser.isSet(options.passwordFile))
-        text = dbinit::passwordFromFile(parser.value(options.passwordFile), error);
+        text = dbinit::passwordFromFile(parser.value(options.passwordFile));
     else if (isatty(STDIN_FILENO))
-        text = dbinit::passwordFromTerminal(error);
+        text = dbinit::passwordFromTerminal();
     else
         return AdminPassword{dbinit::generatedPassword(), true};
     if (!text)
-        return std::nullopt;
-    *error = dbinit::passwordProblem(*text);
-    if (!error->isEmpty())
-        return std::nullopt;
+        return core::Unexpected(text.error());
+    if (const QString problem = dbinit::passwordProblem(*text); !problem.isEmpty())
+        return core::Unexpected(problem);
     return AdminPassword{*text, false};
 }
 
@@ -202,39 +198,38 @@ int upgradeIn(const QString& folder) {
         return failure(QStringLiteral("%1: %2").arg(path, tooLong));
     if (!QFileInfo::exists(path))
         return failure(QStringLiteral("there is no %1 to upgrade").arg(path));
-    QStringList done;
-    QString error;
-    if (!store::upgradeFile(path, &done, &error))
-        return failure(QStringLiteral("%1 was left as it was:\n%2").arg(path, error));
-    if (done.isEmpty())
+    const store::Expected<QStringList> done = store::upgradeFile(path);
+    if (!done)
+        return failure(QStringLiteral("%1 was left as it was:\n%2").arg(path, done.error().text));
+    if (done->isEmpty())
         print(stdout, QStringLiteral("%1 lacks nothing; it is left as it is").arg(path));
-    for (const QString& step : std::as_const(done))
+    for (const QString& step : *done)
         print(stdout, QStringLiteral("%1: %2").arg(path, step));
     return 0;
 }
 
 int upgradeOnServer(const QCommandLineParser& parser, const Options& options) {
-    QString error;
-    const std::optional<core::ServerUri> server =
-        dbinit::serverFromArgument(parser.value(options.server), &error);
-    QStringList done;
-    if (!server || !dbinit::upgradeOnServer(*server, &done, &error))
-        return failure(error);
+    const core::Expected<core::ServerUri> server =
+        dbinit::serverFromArgument(parser.value(options.server));
+    if (!server)
+        return failure(server.error());
+    const core::Expected<QStringList> done = dbinit::upgradeOnServer(*server);
+    if (!done)
+        return failure(done.error());
     const QString shown = core::displayText(*server);
-    if (done.isEmpty())
+    if (done->isEmpty())
         print(stdout, QStringLiteral("%1 lacks nothing; it is left as it is").arg(shown));
-    for (const QString& step : std::as_const(done))
+    for (const QString& step : *done)
         print(stdout, QStringLiteral("%1: %2").arg(shown, step));
     return 0;
 }
 
 // The URI and the roles' names are checked before the admin password is asked for.
 int createOnServer(const QCommandLineParser& parser, const Options& options) {
-    QString error;
-    const std::optional<core::ServerUri> server =
-        dbinit::serverFromArgument(parser.value(options.server), &error);
+    const core::Expected<core::ServerUri> server =
+        dbinit::serverFromArgument(parser.value(options.server));
     if (!server)
-        return failure(error);
+        return failure(server.error());
     store::ServerRoles roles;
     if (parser.isSet(options.seatRole))
         roles.seat = parser.value(options.seatRole);
@@ -242,14 +237,14 @@ int createOnServer(const QCommandLineParser& parser, const Options& options) {
         roles.examiner = parser.value(options.examinerRole);
     if (const QString problem = store::roleNamesProblem(roles); !problem.isEmpty())
         return failure(problem);
-    const std::optional<AdminPassword> password = adminPassword(parser, options, &error);
+    const core::Expected<AdminPassword> password = adminPassword(parser, options);
     if (!password)
-        return failure(error);
-    QString script;
-    if (!dbinit::createOnServer(*server, password->text, password->generated, roles, &script,
-                                &error))
-        return failure(error);
-    const QByteArray bytes = script.toLocal8Bit();
+        return failure(password.error());
+    const core::Expected<QString> script =
+        dbinit::createOnServer(*server, password->text, password->generated, roles);
+    if (!script)
+        return failure(script.error());
+    const QByteArray bytes = script->toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     return 0;
 }
@@ -279,11 +274,10 @@ int main(int argc, char* argv[]) {
         return parser.isSet(options.upgrade) ? upgradeOnServer(parser, options)
                                              : createOnServer(parser, options);
 
-    QString error;
-    const std::optional<QString> folder =
-        folders.isEmpty() ? dbinit::defaultFolder(&error) : folders.first();
+    const core::Expected<QString> folder =
+        folders.isEmpty() ? dbinit::defaultFolder() : folders.first();
     if (!folder)
-        return failure(error);
+        return failure(folder.error());
     if (parser.isSet(options.upgrade))
         return upgradeIn(*folder);
     const QString path =
@@ -291,15 +285,16 @@ int main(int argc, char* argv[]) {
     if (QFileInfo::exists(path))
         return failure(QStringLiteral("%1 already exists; it is left as it is").arg(path));
 
-    const std::optional<store::FileAccess> access = fileAccess(parser, options, *folder, &error);
+    const core::Expected<store::FileAccess> access = fileAccess(parser, options, *folder);
     if (!access)
-        return failure(error);
-    const std::optional<AdminPassword> password = adminPassword(parser, options, &error);
+        return failure(access.error());
+    const core::Expected<AdminPassword> password = adminPassword(parser, options);
     if (!password)
-        return failure(error);
+        return failure(password.error());
 
-    if (!store::createDatabase(path, password->text, &error, *access))
-        return failure(error);
+    if (const store::Expected<void> created = store::createDatabase(path, password->text, *access);
+        !created)
+        return failure(created.error().text);
     if (password->generated)
         print(stdout, QStringLiteral("Admin password: ") + password->text);
     const group* shared = access->group == gid_t(-1) ? nullptr : ::getgrgid(access->group);

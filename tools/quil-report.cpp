@@ -2,6 +2,7 @@
 // line, for scripts and scheduled exports. It reads the store the program would use and
 // changes nothing in it.
 
+#include "core/Expected.h"
 #include "platform/ChosenFile.h"
 #include "platform/DateText.h"
 #include "report/CsvExport.h"
@@ -94,30 +95,22 @@ struct Request {
     QString folder;
 };
 
-// The request, or empty with *error for a command line that cannot be followed.
-std::optional<Request> request(const QCommandLineParser& parser, const Options& options,
-                               QString* error) {
+// The request; fails for a command line that cannot be followed.
+core::Expected<Request> request(const QCommandLineParser& parser, const Options& options) {
     for (const QCommandLineOption& option : options.all()) {
-        if (parser.values(option).size() > 1) {
-            *error = QStringLiteral("--%1 is given more than once").arg(option.names().first());
-            return std::nullopt;
-        }
+        if (parser.values(option).size() > 1)
+            return core::Unexpected(
+                QStringLiteral("--%1 is given more than once").arg(option.names().first()));
     }
-    if (parser.isSet(options.csv) == parser.isSet(options.pdf)) {
-        *error = QStringLiteral("give one of --csv FILE and --pdf FILE");
-        return std::nullopt;
-    }
-    if (parser.positionalArguments().size() > 1) {
-        *error = QStringLiteral("more than one folder given");
-        return std::nullopt;
-    }
+    if (parser.isSet(options.csv) == parser.isSet(options.pdf))
+        return core::Unexpected(QStringLiteral("give one of --csv FILE and --pdf FILE"));
+    if (parser.positionalArguments().size() > 1)
+        return core::Unexpected(QStringLiteral("more than one folder given"));
     Request made;
     made.pdf = parser.isSet(options.pdf);
     made.file = parser.value(made.pdf ? options.pdf : options.csv);
-    if (parser.isSet(options.summary) && !made.pdf) {
-        *error = QStringLiteral("--summary is for --pdf");
-        return std::nullopt;
-    }
+    if (parser.isSet(options.summary) && !made.pdf)
+        return core::Unexpected(QStringLiteral("--summary is for --pdf"));
     if (parser.isSet(options.summary))
         made.layout = report::Layout::SummaryPage;
     made.folder = parser.positionalArguments().value(0);
@@ -128,16 +121,12 @@ std::optional<Request> request(const QCommandLineParser& parser, const Options& 
         if (!parser.isSet(*option))
             continue;
         *day = platform::readDateText(parser.value(*option));
-        if (!*day) {
-            *error = QStringLiteral("--%1: \"%2\" is no date (give YYYY-MM-DD)")
-                         .arg(option->names().first(), parser.value(*option));
-            return std::nullopt;
-        }
+        if (!*day)
+            return core::Unexpected(QStringLiteral("--%1: \"%2\" is no date (give YYYY-MM-DD)")
+                                        .arg(option->names().first(), parser.value(*option)));
     }
-    if (made.filter.from && made.filter.to && *made.filter.from > *made.filter.to) {
-        *error = QStringLiteral("--from is after --to");
-        return std::nullopt;
-    }
+    if (made.filter.from && made.filter.to && *made.filter.from > *made.filter.to)
+        return core::Unexpected(QStringLiteral("--from is after --to"));
     return made;
 }
 
@@ -200,9 +189,8 @@ int main(int argc, char* argv[]) {
         std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
         return 0;
     }
-    QString error;
-    const std::optional<Request> asked = request(parser, options, &error);
+    const core::Expected<Request> asked = request(parser, options);
     if (!asked)
-        return usageError(error);
+        return usageError(asked.error());
     return write(*asked, parser.isSet(options.replace));
 }

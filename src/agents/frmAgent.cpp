@@ -167,24 +167,24 @@ void frmAgent::Command2_Click() {
         return;
     }
     const QString name = composedName();
-    bool registered = false;
-    if (!storeAgent(name, &registered)) {
+    const store::Expected<store::RecordSet::Adding> stored = storeAgent(name);
+    if (!stored) {
         // A row the database refused is no new agent: say so, and keep the fields for
         // another try. A server that did not answer in time may still add it.
         const QString text =
-            adosearch->server() && adosearch->unreachable()
+            stored.error().unreachable()
                 ? QStringLiteral("The new agent \"%1\" may not have been stored: the training "
                                  "room's server could not be used or did not answer in time. "
                                  "Look for the name in the sign-in list before adding it "
                                  "again.\n\n%3\n\nServer: %2")
                 : QStringLiteral("The new agent \"%1\" could not be stored.\n\n"
                                  "Database: %2\nError: %3");
-        ui::messageBox(ui::Icon::Critical, text.arg(name, adosearch->where(), adosearch->error()),
+        ui::messageBox(ui::Icon::Critical, text.arg(name, adosearch->where(), stored.error().text),
                        kTitle, this);
         return;
     }
     // One name is one person: a second agent of that name would share the first one's results.
-    if (registered) {
+    if (*stored == store::RecordSet::Adding::AlreadyPresent) {
         ui::messageBox(ui::Icon::Information,
                        QStringLiteral("Agent Already Registered!\r\n\r\n\"%1\" is in the list of "
                                       "agents. If it is you, pick it at the sign-in; if not, "
@@ -204,13 +204,13 @@ void frmAgent::Command2_Click() {
     emit agentAdded();
 }
 
-bool frmAgent::storeAgent(const QString& name, bool* registered) {
-    if (!adosearch->Recordset()->AddUnlessPresent(QStringLiteral("Name"), name, registered))
-        return false;
+store::Expected<store::RecordSet::Adding> frmAgent::storeAgent(const QString& name) {
+    const store::Expected<store::RecordSet::Adding> stored =
+        adosearch->Recordset()->AddUnlessPresent(QStringLiteral("Name"), name);
     // The row is stored; the view's refresh is passed over.
-    if (!*registered)
+    if (stored && *stored == store::RecordSet::Adding::Added)
         ui::passedOver(adosearch->Refresh(), *adosearch);
-    return true;
+    return stored;
 }
 
 void frmAgent::Command1_Click() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/RecordSet.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -60,6 +62,6 @@ private:
     QLabel* note(const char* name, QRect twips);
     QLineEdit* nameField(const char* name, QRect twips, int limit);
     QString composedName() const;
-    // Stores the agent unless the name is registered already (*registered then).
-    bool storeAgent(const QString& name, bool* registered);
+    // Stores the agent unless the name is registered already (nothing stored then).
+    store::Expected<store::RecordSet::Adding> storeAgent(const QString& name);
 };

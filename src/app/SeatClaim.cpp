@@ -47,11 +47,12 @@ void tellRefused(const QString& outbox) {
 } // namespace
 
 bool claimTheSeat(const QString& outbox) {
-    QString error;
-    const platform::Descriptor folder(store::openOutboxFolder(outbox, &error));
     // An outbox folder that cannot be had is told when the first row cannot be kept.
-    if (!folder.isOpen())
+    const store::Expected<int> opened = store::openOutboxFolder(outbox);
+    if (!opened)
         return true;
+    const platform::Descriptor folder(*opened);
+    QString error;
     static platform::OneCopy copy;
     switch (copy.claim(folder.get(), comeForward, &error)) {
     case platform::OneCopy::Claim::Held:

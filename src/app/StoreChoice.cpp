@@ -72,12 +72,13 @@ bool chooseStore(const QStringList& folders) {
         return false;
     auto chosen = std::make_unique<store::ServerStore>(server);
     // The windows go on with the connection this opens.
-    const store::Outcome reached = chosen->reach(std::chrono::seconds(connectSeconds(server) + 5));
-    if (!reached.ok)
+    const store::Expected<void> reached =
+        chosen->reach(std::chrono::seconds(connectSeconds(server) + 5));
+    if (!reached)
         return ui::endWithMessage(
             QStringLiteral("The training room's server could not be used, so Quil's Data "
                            "Entry must end.\n\n%3\n\nSettings file: %1\nServer: %2")
-                .arg(lookup.path, core::displayText(server), reached.error));
+                .arg(lookup.path, core::displayText(server), reached.error().text));
     store::chooseServer(std::move(chosen));
     return true;
 }

@@ -12,7 +12,6 @@
 #include "platform/Random.h"
 #include "store/DataControl.h"
 #include "store/EnginePath.h"
-#include "store/ServerStore.h"
 #include "store/StartupCheck.h"
 #include "ui/BannerPlayer.h"
 #include "ui/Counter.h"
@@ -94,12 +93,9 @@ void frmEntry::Form_Load() {
     const QString folder = platform::dataFolder();
     // A file that would lose a finished result is refused now, before any window shows.
     const core::Connection connection = core::connectionStringA(folder);
-    QString fault;
-    // On a training room's server there is no file to check.
-    const bool usable =
-        store::chosenServer() || store::checkAtStartup(connection.databaseFile, &fault);
-    if (!ui::notCaught(usable, connection.databaseFile,
-                       usable ? fault : withCreation(fault, connection.databaseFile)))
+    const store::Expected<void> usable = store::checkChosenStoreAtStartup(connection.databaseFile);
+    if (!usable && !ui::notCaught(false, connection.databaseFile,
+                                  withCreation(usable.error().text, connection.databaseFile)))
         return;
     adosearch->setConnectionString(connection);
     adosearch->setRecordSource(QStringLiteral("Select * from tblRem"));

@@ -8,10 +8,8 @@
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "store/DataControl.h"
-#include "store/ServerStore.h"
 #include "ui/Counter.h"
 #include "ui/EndProgram.h"
-#include "ui/ErrorPolicy.h"
 #include "ui/OpenOver.h"
 #include "ui/RowRescue.h"
 #include "ui/Windows.h"
@@ -34,7 +32,7 @@ QString unsavedText(const UsageRow& row) {
         .arg(row.date, row.time, row.elapsed, row.lastAgent);
 }
 
-bool storeRow(store::DataControl& view, const UsageRow& row) {
+store::Written storeRow(store::DataControl& view, const UsageRow& row) {
     store::RecordSet* rows = view.Recordset();
     rows->AddNew();
     const std::pair<const char*, const QString*> fields[] = {{"Date", &row.date},
@@ -42,8 +40,8 @@ bool storeRow(store::DataControl& view, const UsageRow& row) {
                                                              {"Elapsed", &row.elapsed},
                                                              {"LastAgent", &row.lastAgent}};
     for (const auto& [name, value] : fields)
-        if (!rows->setValue(QLatin1String(name), *value))
-            return false;
+        if (const store::Expected<void> set = rows->setValue(QLatin1String(name), *value); !set)
+            return core::Unexpected(set.error());
     return rows->Update();
 }
 
@@ -107,20 +105,10 @@ void frmEntry::exit_Click() {
     adoquil->setRecordSource(QStringLiteral("select * from tblSystem"));
     const ui::FinishedRow finished{QStringLiteral("usage record"), QStringLiteral("unsaved-usage"),
                                    unsavedText(row)};
-    if (!ui::storeOrRescue(*adoquil, finished, ui::FirstAttempt::RefreshThenStore,
-                           [&] { return storeRow(*adoquil, row); }))
-        return;
-    if (store::ServerStore* server = adoquil->server()) {
-        // Kept on the seat: sent now if the server answers in time, else at the next start.
-        server->sendSoon();
-        server->awaitEmpty(std::chrono::milliseconds(kExitWaitMs));
+    if (ui::storeLastRow(
+            *adoquil, finished, ui::FirstAttempt::RefreshThenStore,
+            [&] { return storeRow(*adoquil, row); }, std::chrono::milliseconds(kExitWaitMs)))
         ui::endProgram(0);
-        return;
-    }
-    // The row is stored: a failing refresh must not report it as lost.
-    if (!ui::notCaught(adoquil->Refresh(), *adoquil))
-        return;
-    ui::endProgram(0);
 }
 
 void frmEntry::Timer4_Timer() {

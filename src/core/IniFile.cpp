@@ -34,40 +34,35 @@ QStringView trimmed(QStringView text) {
     return text.mid(start, end - start);
 }
 
-// A value in double quotes, with \" and \\ inside; nullopt with *reason set when malformed.
-std::optional<QString> unquoted(QStringView value, QString* reason) {
+// A value in double quotes, with \" and \\ inside; fails when malformed.
+Expected<QString> unquoted(QStringView value) {
     QString text;
     for (qsizetype i = 1; i < value.size(); ++i) {
         const QChar c = value.at(i);
         if (c == QLatin1Char('"')) {
-            if (i + 1 != value.size()) {
-                *reason = QStringLiteral("text follows the closing quote of the value");
-                return std::nullopt;
-            }
+            if (i + 1 != value.size())
+                return Unexpected(QStringLiteral("text follows the closing quote of the value"));
             return text;
         }
         if (c == QLatin1Char('\\')) {
             const QChar next = i + 1 < value.size() ? value.at(i + 1) : QChar();
-            if (next != QLatin1Char('"') && next != QLatin1Char('\\')) {
-                *reason = QStringLiteral("a '\\' in a quoted value must be followed by \" or "
-                                         "\\");
-                return std::nullopt;
-            }
+            if (next != QLatin1Char('"') && next != QLatin1Char('\\'))
+                return Unexpected(QStringLiteral("a '\\' in a quoted value must be followed by \" "
+                                                 "or \\"));
             text += next;
             ++i;
             continue;
         }
         text += c;
     }
-    *reason = QStringLiteral("the quoted value has no closing quote");
-    return std::nullopt;
+    return Unexpected(QStringLiteral("the quoted value has no closing quote"));
 }
 
 class Reader {
 public:
-    Reader(QList<IniEntry>* entries, IniFault* fault) : entries(entries), fault(fault) {}
+    using Step = Expected<void, IniFault>;
 
-    bool line(QStringView text, int number) {
+    Step line(QStringView text, int number) {
         for (const QChar c : text) {
             if (c.category() == QChar::Other_Control && c != QLatin1Char('\t'))
                 return fail(number, QStringLiteral("the line holds a control character"));
@@ -75,19 +70,20 @@ public:
         const QStringView content = trimmed(text);
         if (content.isEmpty() || content.startsWith(QLatin1Char(';')) ||
             content.startsWith(QLatin1Char('#')))
-            return true;
+            return {};
         if (content.startsWith(QLatin1Char('[')))
             return groupLine(content, number);
         return keyLine(content, number);
     }
 
-    bool fail(int number, const QString& reason) {
-        *fault = IniFault{number, reason};
-        return false;
+    static Unexpected<IniFault> fail(int number, const QString& reason) {
+        return Unexpected(IniFault{number, reason});
     }
 
+    QList<IniEntry> entries;
+
 private:
-    bool groupLine(QStringView content, int number) {
+    Step groupLine(QStringView content, int number) {
         if (!content.endsWith(QLatin1Char(']')))
             return fail(number, QStringLiteral("a group line must end with ']'"));
         const QStringView name = trimmed(content.mid(1, content.size() - 2));
@@ -97,10 +93,10 @@ private:
             return fail(number, QStringLiteral("a group's name is made of letters, digits, "
                                                "'_', '-' and '.'"));
         group = name.toString();
-        return true;
+        return {};
     }
 
-    bool keyLine(QStringView content, int number) {
+    Step keyLine(QStringView content, int number) {
         const qsizetype equals = content.indexOf(QLatin1Char('='));
         if (equals < 0)
             return fail(number, QStringLiteral("the line is neither \"[group]\", \"key = "
@@ -114,7 +110,7 @@ private:
         if (group.isNull())
             return fail(number,
                         QStringLiteral("the key \"%1\" stands before any [group]").arg(key));
-        for (const IniEntry& entry : std::as_const(*entries)) {
+        for (const IniEntry& entry : std::as_const(entries)) {
             if (entry.group == group && entry.key == key)
                 return fail(number, QStringLiteral("the key \"%1\" is given twice in [%2] "
                                                    "(first on line %3)")
@@ -124,26 +120,22 @@ private:
         QStringView raw = trimmed(content.mid(equals + 1));
         QString value = raw.toString();
         if (raw.startsWith(QLatin1Char('"'))) {
-            QString reason;
-            const std::optional<QString> inner = unquoted(raw, &reason);
+            const Expected<QString> inner = unquoted(raw);
             if (!inner)
-                return fail(number, reason);
+                return fail(number, inner.error());
             value = *inner;
         }
-        entries->append(IniEntry{group, key, value, number});
-        return true;
+        entries.append(IniEntry{group, key, value, number});
+        return {};
     }
 
-    QList<IniEntry>* entries;
-    IniFault* fault;
     QString group; // null before the first group line
 };
 
 } // namespace
 
-bool readIni(const QByteArray& bytes, QList<IniEntry>* entries, IniFault* fault) {
-    entries->clear();
-    Reader reader(entries, fault);
+Expected<QList<IniEntry>, IniFault> readIni(const QByteArray& bytes) {
+    Reader reader;
     const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     const QList<QByteArray> lines = body.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -154,11 +146,11 @@ bool readIni(const QByteArray& bytes, QList<IniEntry>* entries, IniFault* fault)
         QStringDecoder decoder(QStringDecoder::Utf8);
         const QString text = decoder.decode(line);
         if (decoder.hasError())
-            return reader.fail(number, QStringLiteral("the line is not UTF-8 text"));
-        if (!reader.line(text, number))
-            return false;
+            return Reader::fail(number, QStringLiteral("the line is not UTF-8 text"));
+        if (const Reader::Step read = reader.line(text, number); !read)
+            return Unexpected(read.error());
     }
-    return true;
+    return reader.entries;
 }
 
 } // namespace core

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Expected.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -26,7 +28,7 @@ struct IniFault {
 // dropped. A ';' or '#' after a value belongs to it: a URI keeps every character. A value may
 // be put in double quotes, inside which \" and \\ stand for " and \. A key given twice in a
 // group, a key before the first group, a control character or any other line is a fault.
-// Returns false with *fault set on the first fault.
-bool readIni(const QByteArray& bytes, QList<IniEntry>* entries, IniFault* fault);
+// The entries in their order; the first fault, when there is one.
+Expected<QList<IniEntry>, IniFault> readIni(const QByteArray& bytes);
 
 } // namespace core

@@ -15,11 +15,6 @@ const QStringList kFileParameters = {
     QStringLiteral("sslcrl"),      QStringLiteral("sslcrldir"), QStringLiteral("passfile"),
 };
 
-bool fail(QString* error, const QString& text) {
-    *error = text;
-    return false;
-}
-
 bool given(const ServerUri& server, const QString& name) {
     return !option(server, name).isNull();
 }
@@ -50,17 +45,17 @@ const QList<Required>& tcpRequirements() {
     return list;
 }
 
-bool checkTcp(const ServerUri& server, QString* error) {
+Expected<void> checkTcp(const ServerUri& server) {
     for (const Required& required : tcpRequirements()) {
         if (given(server, required.name) && option(server, required.name) != required.value)
-            return fail(error, required.why);
+            return Unexpected(required.why);
     }
     const QString lowest = option(server, QStringLiteral("ssl_min_protocol_version"));
     if (!lowest.isNull() && lowest != QLatin1String("TLSv1.2") &&
         lowest != QLatin1String("TLSv1.3"))
-        return fail(error, QStringLiteral("parameter \"ssl_min_protocol_version\" may only be "
-                                          "TLSv1.2 or TLSv1.3; leave it out for TLSv1.2"));
-    return true;
+        return Unexpected(QStringLiteral("parameter \"ssl_min_protocol_version\" may only be "
+                                         "TLSv1.2 or TLSv1.3; leave it out for TLSv1.2"));
+    return {};
 }
 
 } // namespace
@@ -69,34 +64,36 @@ bool reachedOverSocket(const ServerUri& server) {
     return server.host.isEmpty() || server.host.startsWith(QLatin1Char('/'));
 }
 
-bool checkTransport(const ServerUri& server, QString* error) {
+Expected<void> checkTransport(const ServerUri& server) {
     if (server.host.startsWith(QLatin1Char('@')))
-        return fail(error, QStringLiteral("the host names an abstract socket (\"@...\"), which "
-                                          "any program on this machine may take: name a socket "
-                                          "folder or a host reached over TCP"));
+        return Unexpected(QStringLiteral("the host names an abstract socket (\"@...\"), which "
+                                         "any program on this machine may take: name a socket "
+                                         "folder or a host reached over TCP"));
     for (const QString& name : kFileParameters) {
         if (given(server, name) && !option(server, name).startsWith(QLatin1Char('/')))
-            return fail(error, QStringLiteral("parameter \"%1\" must name a file by its "
-                                              "absolute path, starting with /: libpq would look "
-                                              "for any other in the folder the program was "
-                                              "started in, or in the user's home")
-                                       .arg(name) +
-                                   (name == QLatin1String("sslrootcert")
-                                        ? QStringLiteral(" (libpq 15 knows no \"system\": "
-                                                         "name the file, such as %1)")
-                                              .arg(kSystemRootCertificates)
-                                        : QString()));
+            return Unexpected(QStringLiteral("parameter \"%1\" must name a file by its "
+                                             "absolute path, starting with /: libpq would look "
+                                             "for any other in the folder the program was "
+                                             "started in, or in the user's home")
+                                  .arg(name) +
+                              (name == QLatin1String("sslrootcert")
+                                   ? QStringLiteral(" (libpq 15 knows no \"system\": "
+                                                    "name the file, such as %1)")
+                                         .arg(kSystemRootCertificates)
+                                   : QString()));
     }
     if (given(server, QStringLiteral("service")))
-        return fail(error, QStringLiteral("parameter \"service\" is not taken: a service file, "
-                                          "also one in the user's home, could name another "
-                                          "server; name the server in the URI itself"));
+        return Unexpected(QStringLiteral("parameter \"service\" is not taken: a service file, "
+                                         "also one in the user's home, could name another "
+                                         "server; name the server in the URI itself"));
     if (!option(server, QStringLiteral("hostaddr")).isEmpty() && reachedOverSocket(server))
-        return fail(error, QStringLiteral("parameter \"hostaddr\" needs a host name, not a "
-                                          "socket folder: libpq would connect over TCP, and "
-                                          "checks the server's certificate against the host "
-                                          "name"));
-    return reachedOverSocket(server) || checkTcp(server, error);
+        return Unexpected(QStringLiteral("parameter \"hostaddr\" needs a host name, not a "
+                                         "socket folder: libpq would connect over TCP, and "
+                                         "checks the server's certificate against the host "
+                                         "name"));
+    if (reachedOverSocket(server))
+        return {};
+    return checkTcp(server);
 }
 
 ServerUri guarded(const ServerUri& server) {

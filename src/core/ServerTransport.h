@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Expected.h"
 #include "core/ServerUri.h"
 
 #include <QString>
@@ -23,7 +24,7 @@ bool reachedOverSocket(const ServerUri& server);
 // against, a service (a service file, also one in the user's home, may name another server),
 // and a file parameter that is not an absolute path (libpq would look for it in the folder the
 // program was started in). The message names the parameter, never its value.
-bool checkTransport(const ServerUri& server, QString* error);
+Expected<void> checkTransport(const ServerUri& server);
 
 // The server with each parameter that guards its password set explicitly where the URI left
 // it out, so that neither libpq's defaults, nor its environment variables, nor a service file

@@ -183,63 +183,58 @@ QString whyRefused(const Pieces& pieces) {
     return QStringLiteral("libpq does not read it as a connection URI");
 }
 
-bool fail(QString* error, const QString& text) {
-    *error = text;
-    return false;
-}
-
 // Every value as text, as libpq decoded it: given, though empty, is never a null string.
-bool decode(const Values& values, QHash<QString, QString>& texts, QString* error) {
+Expected<void> decode(const Values& values, QHash<QString, QString>& texts) {
     for (const auto& [keyword, bytes] : values) {
         QStringDecoder decoder(QStringDecoder::Utf8);
         const QString text = decoder.decode(bytes);
         if (decoder.hasError()) {
             const QString what = partName(keyword);
-            return fail(error, (what.isNull()
-                                    ? QStringLiteral("the value of parameter \"%1\"").arg(keyword)
-                                    : what) +
-                                   QStringLiteral(" is not UTF-8 text once decoded"));
+            return Unexpected((what.isNull()
+                                   ? QStringLiteral("the value of parameter \"%1\"").arg(keyword)
+                                   : what) +
+                              QStringLiteral(" is not UTF-8 text once decoded"));
         }
         texts.insert(keyword, text.isNull() ? QStringLiteral("") : text);
     }
-    return true;
+    return {};
 }
 
-bool setPort(const Pieces& pieces, const QString& text, ServerUri& server, QString* error) {
+Expected<void> setPort(const Pieces& pieces, const QString& text, ServerUri& server) {
     if (!pieces.port.isNull() && pieces.port.isEmpty())
-        return fail(error, QStringLiteral("a ':' after the host needs a port"));
+        return Unexpected(QStringLiteral("a ':' after the host needs a port"));
     if (text.isNull())
-        return true;
+        return {};
     bool ok = false;
     const int port = text.toInt(&ok);
     for (const QChar c : text)
         ok = ok && c.isDigit() && c.unicode() < 128;
     if (!ok || port < 1 || port > 65535)
-        return fail(error, QStringLiteral("the port is not a number from 1 to 65535"));
+        return Unexpected(QStringLiteral("the port is not a number from 1 to 65535"));
     server.port = port;
-    return true;
+    return {};
 }
 
 // The URI's own parts, which libpq would take as lists of several servers.
-bool setParts(const Pieces& pieces, const QHash<QString, QString>& texts, ServerUri& server,
-              QString* error) {
+Expected<void> setParts(const Pieces& pieces, const QHash<QString, QString>& texts,
+                        ServerUri& server) {
     if (pieces.host.contains(QLatin1Char('@')))
-        return fail(error, QStringLiteral("more than one '@' before the host: write an '@' in "
-                                          "the user name or password as %40"));
+        return Unexpected(QStringLiteral("more than one '@' before the host: write an '@' in "
+                                         "the user name or password as %40"));
     const QString host = texts.value(QStringLiteral("host"));
     const QString port = texts.value(QStringLiteral("port"));
     if (host.contains(QLatin1Char(',')) || port.contains(QLatin1Char(',')))
-        return fail(error, QStringLiteral("several hosts are given (a ','): name one server"));
+        return Unexpected(QStringLiteral("several hosts are given (a ','): name one server"));
     server.user = texts.value(QStringLiteral("user"));
     server.password = texts.value(QStringLiteral("password"));
     server.host = host;
     server.databaseName = texts.value(QStringLiteral("dbname"));
-    return setPort(pieces, port, server, error);
+    return setPort(pieces, port, server);
 }
 
 // The query's other parameters in the order it gives them; each given once.
-bool setOptions(const Pieces& pieces, const QHash<QString, QString>& texts, ServerUri& server,
-                QString* error) {
+Expected<void> setOptions(const Pieces& pieces, const QHash<QString, QString>& texts,
+                          ServerUri& server) {
     const std::optional<Values> before =
         libpqValues(kScheme.toUtf8() + pieces.beforeQuery.toUtf8());
     QSet<QString> given;
@@ -248,51 +243,50 @@ bool setOptions(const Pieces& pieces, const QHash<QString, QString>& texts, Serv
     for (const QStringView piece : pieces.query) {
         const QString key = keywordOf(piece);
         if (given.contains(key))
-            return fail(error, partName(key).isNull()
-                                   ? QStringLiteral("parameter \"%1\" is given twice").arg(key)
-                                   : QStringLiteral("the %1 is given twice: in the URI and as "
-                                                    "?%1=")
-                                         .arg(key));
+            return Unexpected(partName(key).isNull()
+                                  ? QStringLiteral("parameter \"%1\" is given twice").arg(key)
+                                  : QStringLiteral("the %1 is given twice: in the URI and as "
+                                                   "?%1=")
+                                        .arg(key));
         given.insert(key);
         if (!partName(key).isNull())
             continue;
         // Qt's PostgreSQL driver turns every ';' of its connection options into a blank.
         if (texts.value(key).contains(QLatin1Char(';')))
-            return fail(error, QStringLiteral("the value of parameter \"%1\" holds a ';', which "
-                                              "Qt's PostgreSQL driver cannot pass on")
-                                   .arg(key));
+            return Unexpected(QStringLiteral("the value of parameter \"%1\" holds a ';', which "
+                                             "Qt's PostgreSQL driver cannot pass on")
+                                  .arg(key));
         server.options.append({key, texts.value(key)});
     }
-    return true;
+    return {};
 }
 
 } // namespace
 
-std::optional<ServerUri> parseServerUri(const QString& text, QString* error) {
+Expected<ServerUri> parseServerUri(const QString& text) {
     const qsizetype scheme = text.startsWith(kScheme)        ? kScheme.size()
                              : text.startsWith(kShortScheme) ? kShortScheme.size()
                                                              : -1;
-    if (scheme < 0) {
-        *error = QStringLiteral("a server is named by a URI that starts with postgresql:// "
-                                "(or postgres://)");
-        return std::nullopt;
-    }
+    if (scheme < 0)
+        return Unexpected(QStringLiteral("a server is named by a URI that starts with "
+                                         "postgresql:// (or postgres://)"));
     // libpq reads C strings: it would end the URI at a NUL and take what came before it.
-    if (text.contains(QChar(0))) {
-        *error = QStringLiteral("the URI holds a NUL character");
-        return std::nullopt;
-    }
+    if (text.contains(QChar(0)))
+        return Unexpected(QStringLiteral("the URI holds a NUL character"));
     const Pieces pieces = cut(QStringView(text).mid(scheme));
     const std::optional<Values> values = libpqValues(text.toUtf8());
-    if (!values) {
-        *error = whyRefused(pieces);
-        return std::nullopt;
-    }
+    if (!values)
+        return Unexpected(whyRefused(pieces));
     ServerUri server;
     QHash<QString, QString> texts;
-    if (!decode(*values, texts, error) || !setParts(pieces, texts, server, error) ||
-        !setOptions(pieces, texts, server, error) || !checkTransport(server, error))
-        return std::nullopt;
+    if (const Expected<void> decoded = decode(*values, texts); !decoded)
+        return Unexpected(decoded.error());
+    if (const Expected<void> parts = setParts(pieces, texts, server); !parts)
+        return Unexpected(parts.error());
+    if (const Expected<void> options = setOptions(pieces, texts, server); !options)
+        return Unexpected(options.error());
+    if (const Expected<void> guarded = checkTransport(server); !guarded)
+        return Unexpected(guarded.error());
     return server;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Expected.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -21,11 +23,11 @@ struct ServerUri {
     QList<std::pair<QString, QString>> options; // the other libpq parameters, in their order
 };
 
-// nullopt with *error set when text is no such URI, names several servers or a port out of
-// range, or is one that checkTransport refuses. No error text quotes a part of the URI but a
-// parameter's name (libpq's own messages quote the piece they refuse, and are never shown):
-// none shows a password, wherever it was put by mistake.
-std::optional<ServerUri> parseServerUri(const QString& text, QString* error);
+// Fails when text is no such URI, names several servers or a port out of range, or is one
+// that checkTransport refuses. No error text quotes a part of the URI but a parameter's name
+// (libpq's own messages quote the piece they refuse, and are never shown): none shows a
+// password, wherever it was put by mistake.
+Expected<ServerUri> parseServerUri(const QString& text);
 
 // The server as messages name it, without its password or any parameter's value:
 // "postgresql://agent@db.example:5432/quil", "postgresql:///quil?host=/run/quil".

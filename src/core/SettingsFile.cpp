@@ -8,71 +8,65 @@ const QString kServerKey = QStringLiteral("server");
 const QString kFolderKey = QStringLiteral("folder");
 
 // The folder of the database file: an absolute path, taken as it is written.
-bool readFolder(const IniEntry& entry, Settings* settings, IniFault* fault) {
-    if (!entry.value.startsWith(QLatin1Char('/'))) {
-        *fault = IniFault{entry.line, entry.value.isEmpty()
-                                          ? QStringLiteral("the folder is empty: give the folder "
-                                                           "of the database file, such as "
-                                                           "/var/lib/quil-data-entry")
-                                          : QStringLiteral("the folder must be an absolute path, "
-                                                           "starting with /")};
-        return false;
-    }
+Expected<void, IniFault> readFolder(const IniEntry& entry, Settings* settings) {
+    if (!entry.value.startsWith(QLatin1Char('/')))
+        return Unexpected(IniFault{entry.line, entry.value.isEmpty()
+                                                   ? QStringLiteral("the folder is empty: give the "
+                                                                    "folder of the database file, "
+                                                                    "such as "
+                                                                    "/var/lib/quil-data-entry")
+                                                   : QStringLiteral("the folder must be an "
+                                                                    "absolute path, starting with "
+                                                                    "/")});
     settings->folder = entry.value;
     settings->folderLine = entry.line;
-    return true;
+    return {};
 }
 
 } // namespace
 
-std::optional<Settings> readSettings(const QByteArray& bytes, IniFault* fault) {
-    QList<IniEntry> entries;
-    if (!readIni(bytes, &entries, fault))
-        return std::nullopt;
+Expected<Settings, IniFault> readSettings(const QByteArray& bytes) {
+    const Expected<QList<IniEntry>, IniFault> entries = readIni(bytes);
+    if (!entries)
+        return Unexpected(entries.error());
     Settings settings;
-    for (const IniEntry& entry : std::as_const(entries)) {
-        if (entry.group != kStoreGroup) {
-            *fault = IniFault{entry.line, QStringLiteral("unknown group [%1]: the settings know "
-                                                         "only [store]")
-                                              .arg(entry.group)};
-            return std::nullopt;
-        }
+    for (const IniEntry& entry : *entries) {
+        if (entry.group != kStoreGroup)
+            return Unexpected(
+                IniFault{entry.line, QStringLiteral("unknown group [%1]: the settings know "
+                                                    "only [store]")
+                                         .arg(entry.group)});
         if (entry.key == kFolderKey) {
-            if (!readFolder(entry, &settings, fault))
-                return std::nullopt;
+            if (const Expected<void, IniFault> read = readFolder(entry, &settings); !read)
+                return Unexpected(read.error());
             continue;
         }
-        if (entry.key != kServerKey) {
-            *fault = IniFault{entry.line, QStringLiteral("unknown key \"%1\" in [store]: it "
-                                                         "knows only \"server\" and \"folder\"")
-                                              .arg(entry.key)};
-            return std::nullopt;
-        }
-        if (entry.value.isEmpty()) {
-            *fault =
+        if (entry.key != kServerKey)
+            return Unexpected(
+                IniFault{entry.line, QStringLiteral("unknown key \"%1\" in [store]: it "
+                                                    "knows only \"server\" and \"folder\"")
+                                         .arg(entry.key)});
+        if (entry.value.isEmpty())
+            return Unexpected(
                 IniFault{entry.line, QStringLiteral("the server is empty: give a URI such as "
                                                     "postgresql://agent@db.example:5432/quil, or "
                                                     "remove the line to store into the file beside "
-                                                    "the program")};
-            return std::nullopt;
-        }
-        QString error;
-        settings.server = core::parseServerUri(entry.value, &error);
-        if (!settings.server) {
-            *fault = IniFault{entry.line, QStringLiteral("the server's URI: ") + error};
-            return std::nullopt;
-        }
+                                                    "the program")});
+        const Expected<ServerUri> server = parseServerUri(entry.value);
+        if (!server)
+            return Unexpected(
+                IniFault{entry.line, QStringLiteral("the server's URI: ") + server.error()});
+        settings.server = *server;
         settings.serverLine = entry.line;
     }
     // Two stores named at once: whichever were taken, the other's seats would miss the results.
-    if (settings.server && !settings.folder.isEmpty()) {
-        *fault = IniFault{qMax(settings.serverLine, settings.folderLine),
-                          QStringLiteral("[store] names both a server (line %1) and a folder "
-                                         "(line %2): give one")
-                              .arg(settings.serverLine)
-                              .arg(settings.folderLine)};
-        return std::nullopt;
-    }
+    if (settings.server && !settings.folder.isEmpty())
+        return Unexpected(
+            IniFault{qMax(settings.serverLine, settings.folderLine),
+                     QStringLiteral("[store] names both a server (line %1) and a folder "
+                                    "(line %2): give one")
+                         .arg(settings.serverLine)
+                         .arg(settings.folderLine)});
     return settings;
 }
 

@@ -24,8 +24,8 @@ struct Settings {
 // is a PostgreSQL connection URI, and folder, the absolute path of the folder that holds the
 // database file. The two exclude each other. Any other group or key is a fault, not passed over: a
 // misspelt name would otherwise leave the program storing into the file beside it while the
-// room expects the server. nullopt with *fault set (its line, and why) when the text cannot
-// be used.
-std::optional<Settings> readSettings(const QByteArray& bytes, IniFault* fault);
+// room expects the server. Fails with the fault (its line, and why) when the text cannot be
+// used.
+Expected<Settings, IniFault> readSettings(const QByteArray& bytes);
 
 } // namespace core

@@ -4,25 +4,23 @@
 #include "platform/Clock.h"
 #include "store/DataControl.h"
 #include "store/Schema.h"
-#include "ui/ErrorPolicy.h"
 #include "ui/MessageBox.h"
 #include "ui/RowRescue.h"
-#include "ui/ServerNotice.h"
 
 #include <QStringList>
 
 namespace exam {
 namespace {
 
-bool storeRow(store::DataControl& view, const Result& result) {
+store::Written storeRow(store::DataControl& view, const Result& result) {
     store::RecordSet* rows = view.Recordset();
     rows->AddNew();
     for (const StoredText& stored : storedTexts(result)) {
         // A file made before the measures were kept stores the row without them.
         if (stored.measure && !rows->hasField(stored.column))
             continue;
-        if (!rows->setValue(stored.column, stored.text))
-            return false;
+        if (const store::Expected<void> set = rows->setValue(stored.column, stored.text); !set)
+            return core::Unexpected(set.error());
     }
     return rows->Update();
 }
@@ -74,15 +72,8 @@ bool summariseAndStore(QWidget* window, const QString& firstLine, Result result,
     const ui::FinishedRow row{QStringLiteral("result"), QStringLiteral("unsaved-result"),
                               unsavedText(result)};
     // Refreshed when the window loaded and after every row stored since.
-    if (!ui::storeOrRescue(view, row, ui::FirstAttempt::Store,
-                           [&] { return storeRow(view, result); }))
-        return false;
-    if (view.addsThroughOutbox()) {
-        ui::sendKeptRow(view, QStringLiteral("result"));
-        return true;
-    }
-    // The row is stored; a failing refresh must not report it as lost.
-    return ui::notCaught(view.Refresh(), view);
+    return ui::storeFinishedRow(view, row, ui::FirstAttempt::Store,
+                                [&] { return storeRow(view, result); });
 }
 
 } // namespace exam

@@ -116,10 +116,11 @@ void frmAdm::describeControls() {
 
 void frmAdm::Form_Load() {
     onTop().MakeTopMost(this);
-    // Each step that fails is passed over: its grid stays empty. On a server the grids are
-    // filled once the server has let the examiner in, and the window only learns whom to
-    // sign in as.
-    if (adosearch->server()) {
+    // Each step that fails is passed over: its grid stays empty. Where the store judges the
+    // password itself (a server), the grids are filled once it has let the examiner in, and the
+    // window only learns whom to sign in as.
+    examiner = store::examinerSignIn();
+    if (examiner) {
         lookUpExaminer();
     } else {
         openTable(adosearch, QStringLiteral("tblAdm"));
@@ -136,7 +137,7 @@ void frmAdm::openTable(store::DataControl* control, const QString& table) {
 }
 
 void frmAdm::Command1_Click() {
-    if (adosearch->server()) {
+    if (examiner) {
         signInAsExaminer();
         return;
     }

@@ -15,7 +15,7 @@ class QTimer;
 
 namespace store {
 class DataControl;
-class ExaminerSession;
+class ExaminerSignIn;
 } // namespace store
 namespace records {
 enum class PasswordCheck;
@@ -96,14 +96,13 @@ private:
     void deleteRows(DataGrid* grid, const QList<int>& rows);
     void reportStoreFailure(DataGrid* grid);
 
-    // On a server (frmAdmExaminer.cpp).
+    // Where the store judges the password itself (frmAdmExaminer.cpp).
     bool lookUpExaminer();
     void signInAsExaminer();
     void awaitSignIn(std::chrono::milliseconds bound);
     void showSigningIn(bool signingIn);
     void openRecordsAsExaminer();
 
-    QString examinerRole; // as the server names it; empty until it did
-    std::unique_ptr<store::ExaminerSession> examiner;
+    std::unique_ptr<store::ExaminerSignIn> examiner; // nullptr: the window checks the password
     QTimer* signInWait; // looks again while the server has not answered the sign-in
 };

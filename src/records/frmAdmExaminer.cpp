@@ -5,8 +5,7 @@
 #include "records/AdminPassword.h"
 #include "store/DataControl.h"
 #include "store/ExaminerSession.h"
-#include "store/ServerStore.h"
-#include "ui/ServerNotice.h"
+#include "ui/ErrorPolicy.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,11 +13,7 @@
 
 // A server that cannot be asked has been told; the window asks again at Ok.
 bool frmAdm::lookUpExaminer() {
-    store::ServerStore* server = adosearch->server();
-    const store::Outcome named = store::examinerRole(*server->access(), &examinerRole);
-    if (!named.ok)
-        ui::tellServerUnreachable(server->name(), named.error);
-    return named.ok;
+    return ui::passedOver(examiner->lookUp(), *adosearch);
 }
 
 void frmAdm::signInAsExaminer() {
@@ -28,38 +23,31 @@ void frmAdm::signInAsExaminer() {
         return;
     }
     // Neither right nor wrong while the server cannot be asked.
-    if (examinerRole.isEmpty() && !lookUpExaminer())
+    if (!lookUpExaminer())
         return;
-    store::ServerStore* server = adosearch->server();
-    examiner = std::make_unique<store::ExaminerSession>(*server, examinerRole, typed);
-    awaitSignIn(server->answerWait());
+    examiner->begin(typed);
+    awaitSignIn(examiner->answerWait());
 }
 
 // Waits no longer than the seat's windows wait for the server; past that the window waits for
 // the answer without stopping, and only Close still works meanwhile.
 void frmAdm::awaitSignIn(std::chrono::milliseconds bound) {
-    if (!examiner)
+    if (!examiner || !examiner->underWay())
         return;
-    const std::optional<store::Outcome> outcome = examiner->signedIn(bound);
-    if (!outcome) {
+    const std::optional<store::Expected<void>> answer = examiner->answer(bound);
+    if (!answer) {
         showSigningIn(true);
         return;
     }
     showSigningIn(false);
-    if (outcome->ok) {
+    if (*answer) {
         openRecordsAsExaminer();
         return;
     }
-    examiner.reset();
-    // A server that answers the seat but not the examiner refused the password; one that
-    // answers neither could not be reached.
-    store::ServerStore* server = adosearch->server();
-    const store::Outcome seat = server->reach(server->answerWait());
-    if (!seat.ok) {
-        ui::tellServerUnreachable(server->name(), seat.error);
-        return;
-    }
-    refuse(records::PasswordCheck::RefusedByServer);
+    // A server that could not be reached is told; one that answered refused the password.
+    ui::passedOver(*answer, *adosearch);
+    if (!answer->error().unreachable())
+        refuse(records::PasswordCheck::RefusedByServer);
 }
 
 void frmAdm::showSigningIn(bool signingIn) {

@@ -80,10 +80,10 @@ bool frmTrail::showTrail(store::DataControl& control) {
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &frmTrail::showChosen, Qt::UniqueConnection);
     chosen->clear();
-    if (!control.Refresh()) {
+    if (const store::Expected<void> read = control.Refresh(); !read) {
         ui::messageBox(ui::Icon::Critical,
                        QStringLiteral("The audit trail could not be read.\n\nError: ") +
-                           control.error(),
+                           read.error().text,
                        QStringLiteral("Quil's Data Entry"), this);
         return false;
     }

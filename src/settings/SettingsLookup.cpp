@@ -49,7 +49,11 @@ SettingsLookup lookUpSettings(const QStringList& folders) {
             return lookup;
         case platform::FileRead::Read:
             lookup.path = path;
-            lookup.settings = core::readSettings(bytes, &lookup.fault);
+            const core::Expected<core::Settings, core::IniFault> read = core::readSettings(bytes);
+            if (read)
+                lookup.settings = *read;
+            else
+                lookup.fault = read.error();
             return lookup;
         }
     }

@@ -19,24 +19,23 @@ public:
 
     bool isServer() const override { return false; }
 
-    Outcome read(const Job& job) override {
+    Expected<void> read(const Job& job) override {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         if (!db.isOpen())
-            return Outcome::failed(QStringLiteral("the data control has not been refreshed"));
+            return refused(QStringLiteral("the data control has not been refreshed"));
         return job(db);
     }
 
-    Outcome write(const Job& job) override {
+    Expected<void> write(const Job& job) override {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         if (!db.isOpen())
-            return Outcome::failed(QStringLiteral("the data control has not been refreshed"));
-        QString error;
-        if (!fileGuard::beforeWrite(db, filePath, &error))
-            return Outcome::failed(error);
-        const Outcome outcome = job(db);
-        if (outcome.ok)
+            return refused(QStringLiteral("the data control has not been refreshed"));
+        if (const Expected<void> known = fileGuard::beforeWrite(db, filePath); !known)
+            return known;
+        const Expected<void> done = job(db);
+        if (done)
             fileGuard::afterWrite(db, filePath);
-        return outcome;
+        return done;
     }
 
     QString key() const override { return QStringLiteral("rowid"); }
@@ -54,11 +53,11 @@ public:
 
     bool isServer() const override { return true; }
 
-    Outcome read(const Job& job) override {
+    Expected<void> read(const Job& job) override {
         return thread->run(job, bound(), ServerThread::Retry::AfterReconnecting);
     }
 
-    Outcome write(const Job& job) override {
+    Expected<void> write(const Job& job) override {
         // A write whose answer was lost may have been done: it is never sent twice.
         return thread->run(job, bound());
     }
@@ -79,8 +78,8 @@ private:
 
 } // namespace
 
-Outcome failureOf(bool server, const QSqlError& error, const QSqlDatabase& db) {
-    return server ? serverOutcome(error, db) : Outcome::failed(sqlite::errorText(error));
+core::Unexpected<Failure> failureOf(bool server, const QSqlError& error, const QSqlDatabase& db) {
+    return server ? serverFailure(error, db) : refused(sqlite::errorText(error));
 }
 
 std::shared_ptr<Access> fileAccess(const QString& connectionName, const QString& filePath) {

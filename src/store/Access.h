@@ -21,22 +21,22 @@ class ServerThread;
 // outlive the call that gave it.
 class Access {
 public:
-    using Job = std::function<Outcome(QSqlDatabase&)>;
+    using Job = std::function<Expected<void>(QSqlDatabase&)>;
     virtual ~Access() = default;
 
     virtual bool isServer() const = 0;
     // Reads; on a server run once more on a new connection when the old one was lost.
-    virtual Outcome read(const Job& job) = 0;
+    virtual Expected<void> read(const Job& job) = 0;
     // Writes; to the file only while it is the file that was opened.
-    virtual Outcome write(const Job& job) = 0;
+    virtual Expected<void> write(const Job& job) = 0;
     // The expression of a row's key in a statement.
     virtual QString key() const = 0;
     // Whether a column read from the table is one the windows show and edit.
     virtual bool shows(const QString& column) const = 0;
 };
 
-// The outcome of a failed statement on a connection to the file or to a server.
-Outcome failureOf(bool server, const QSqlError& error, const QSqlDatabase& db);
+// The failure of a statement on a connection to the file or to a server.
+core::Unexpected<Failure> failureOf(bool server, const QSqlError& error, const QSqlDatabase& db);
 
 // The file open on a connection of the store's (sqlite::openExisting).
 std::shared_ptr<Access> fileAccess(const QString& connectionName, const QString& filePath);

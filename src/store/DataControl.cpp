@@ -79,12 +79,28 @@ QString DataControl::error() const {
     return lastError.isEmpty() ? recordset->error() : lastError;
 }
 
-bool DataControl::unreachable() const {
-    return lastError.isEmpty() ? recordset->unreachable() : lastUnreachable;
+Stored DataControl::awaitDelivery(const Stored& row) {
+    ServerStore* kept = row.keptOnSeat() ? server() : nullptr;
+    return kept ? awaitDelivery(row, kept->answerWait()) : row;
 }
 
-bool DataControl::addsThroughOutbox() const {
-    return throughOutbox(tableName());
+Stored DataControl::awaitDelivery(const Stored& row, std::chrono::milliseconds bound) {
+    ServerStore* kept = row.keptOnSeat() ? server() : nullptr;
+    if (!kept)
+        return row;
+    kept->sendSoon();
+    const QString reason = kept->awaitDelivery(row.rowId, bound);
+    if (reason.isEmpty())
+        return {Stored::Where::OnServer, row.rowId, {}};
+    return {Stored::Where::OnSeat, row.rowId, reason};
+}
+
+bool DataControl::awaitSent(std::chrono::milliseconds bound) {
+    ServerStore* kept = server();
+    if (!kept)
+        return true;
+    kept->sendSoon();
+    return kept->awaitEmpty(bound);
 }
 
 bool DataControl::throughOutbox(const QString& table) const {
@@ -113,7 +129,7 @@ RecordSet* DataControl::Recordset() {
     return recordset.get();
 }
 
-bool DataControl::Refresh() {
+Expected<void> DataControl::Refresh() {
     const QString table = tableName();
     if (table.isEmpty())
         return fail(QStringLiteral("unsupported record source \"%1\" (expected \"Select * from "
@@ -122,36 +138,47 @@ bool DataControl::Refresh() {
     return server() ? refreshServer(table) : refreshFile(table);
 }
 
-bool DataControl::refreshFile(const QString& table) {
+Expected<void> DataControl::refreshFile(const QString& table) {
     const QString path = databaseFile();
     if (path.isEmpty())
         return fail(QStringLiteral("the connection string names no data source"));
-    if (!openConnection(path) || !sqlite::checkWritable(path, &lastError) || !probeTable(table))
-        return fail(lastError);
+    if (const Expected<void> opened = openConnection(path); !opened)
+        return fail(opened.error());
+    if (const Expected<void> writable = sqlite::checkWritable(path); !writable)
+        return fail(writable.error());
+    if (const Expected<void> probed = probeTable(table); !probed)
+        return fail(probed.error());
     refreshedPath = path;
     refreshedTable = table;
-    if (gridModel && !selectGrid())
-        return fail(lastError);
+    if (gridModel)
+        if (const Expected<void> selected = selectGrid(); !selected)
+            return fail(selected.error());
     *recordset = RecordSet(fileAccess(connectionName, path), table);
-    if (!recordset->MoveFirst())
-        return fail(recordset->error());
+    if (const Expected<void> moved = recordset->MoveFirst(); !moved)
+        return fail(moved.error());
     lastError.clear();
-    return true;
+    return {};
 }
 
-bool DataControl::refreshServer(const QString& given) {
+Expected<void> DataControl::refreshServer(const QString& given) {
     const TableSchema* known = schemaTable(given);
     const QString table = known ? known->name : given;
     refreshedPath.clear();
     refreshedTable = table;
     *recordset = RecordSet(serverAccess(), table, throughOutbox(table));
-    if (!recordset->MoveFirst())
-        return fail(recordset->error(), recordset->unreachable());
-    if (gridModel && !selectServerGrid())
-        return fail(lastError, lastUnreachable);
+    if (const Expected<void> moved = recordset->MoveFirst(); !moved)
+        return fail(moved.error());
+    if (gridModel)
+        if (const Expected<void> selected = selectServerGrid(); !selected)
+            return fail(selected.error());
     lastError.clear();
-    lastUnreachable = false;
-    return true;
+    return {};
+}
+
+Expected<void> DataControl::refreshForAdding() {
+    if (throughOutbox(tableName()))
+        return {};
+    return Refresh();
 }
 
 GridModel* DataControl::model() {
@@ -171,12 +198,15 @@ GridModel* DataControl::model() {
     return gridModel;
 }
 
+core::Unexpected<Failure> DataControl::fail(const QString& text) {
+    return fail(Failure{Failure::Kind::Refused, text});
+}
+
 // A window whose policy passes the failure over goes on with an empty record set at its end
 // and an empty grid; the connections are closed, so the next Refresh starts afresh. On a
 // server the record set stays the server's: rows it adds through the outbox need no server.
-bool DataControl::fail(const QString& text, bool serverUnreachable) {
-    lastError = text;
-    lastUnreachable = serverUnreachable;
+core::Unexpected<Failure> DataControl::fail(const Failure& failure) {
+    lastError = failure.text;
     refreshedPath.clear();
     const QString table = refreshedTable;
     refreshedTable.clear();
@@ -184,7 +214,7 @@ bool DataControl::fail(const QString& text, bool serverUnreachable) {
     if (gridModel)
         gridModel->clear();
     closeConnections();
-    return false;
+    return core::Unexpected(failure);
 }
 
 void DataControl::closeConnections() {
@@ -196,62 +226,57 @@ void DataControl::closeConnections() {
 
 // An open connection keeps a removed or replaced file alive unseen, and opening the path afresh
 // would quietly go on with another file. So a changed file is an error.
-bool DataControl::openConnection(const QString& path) {
+Expected<void> DataControl::openConnection(const QString& path) {
     if (openedPath == path && QSqlDatabase::database(connectionName, false).isOpen()) {
         // The same checks as before a write: a copy over the file keeps its inode.
-        if (fileIdentity(path) == openedId &&
-            fileGuard::beforeWrite(QSqlDatabase::database(connectionName, false), path, &lastError))
-            return true;
-        if (lastError.isEmpty())
-            lastError = fileGuard::replacedError();
-        return false;
+        if (fileIdentity(path) != openedId)
+            return refused(fileGuard::replacedError());
+        return fileGuard::beforeWrite(QSqlDatabase::database(connectionName, false), path);
     }
     closeConnections(); // the grid follows the control to the new file
-    if (!sqlite::openExisting(connectionName, path, &lastError))
-        return false;
+    if (const Expected<void> opened = sqlite::openExisting(connectionName, path); !opened)
+        return opened;
     openedPath = path;
     openedId = fileIdentity(path);
-    return true;
+    return {};
 }
 
 // Proves that the file is a database holding the table, in the engine's words when not.
-bool DataControl::probeTable(const QString& table) {
+Expected<void> DataControl::probeTable(const QString& table) {
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
     if (query.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(sqlite::quoted(table))))
-        return true;
-    lastError = sqlite::errorText(query.lastError());
-    return false;
+        return {};
+    return refused(sqlite::errorText(query.lastError()));
 }
 
 // The grid reads through a connection of its own, so that its writes and the record set's
 // never share a transaction.
-bool DataControl::selectGrid() {
+Expected<void> DataControl::selectGrid() {
     QSqlDatabase db = QSqlDatabase::database(gridConnectionName(), false);
     if (gridPath != refreshedPath || !db.isOpen()) {
         gridPath.clear();
-        if (!sqlite::openExisting(gridConnectionName(), refreshedPath, &lastError))
-            return false;
+        if (const Expected<void> opened = sqlite::openExisting(gridConnectionName(), refreshedPath);
+            !opened)
+            return opened;
         gridPath = refreshedPath;
     }
     gridModel->setAccess(fileAccess(gridConnectionName(), refreshedPath));
     if (gridModel->tableName() != refreshedTable)
         gridModel->setTable(refreshedTable);
     if (gridModel->select())
-        return true;
-    lastError = gridModel->lastError().text();
-    return false;
+        return {};
+    return refused(gridModel->lastError().text());
 }
 
 // On a server the grid's statements go through the server's thread, as the record set's do.
-bool DataControl::selectServerGrid() {
+Expected<void> DataControl::selectServerGrid() {
     gridModel->setAccess(serverAccess());
     if (gridModel->tableName() != refreshedTable)
         gridModel->setTable(refreshedTable);
     if (gridModel->select())
-        return true;
-    lastError = gridModel->lastError().text();
-    lastUnreachable = gridModel->unreachable();
-    return false;
+        return {};
+    const QString text = gridModel->lastError().text();
+    return gridModel->unreachable() ? unreachable(text) : refused(text);
 }
 
 QString DataControl::gridConnectionName() const {

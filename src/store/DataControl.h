@@ -5,6 +5,7 @@
 #include "store/RecordSet.h"
 
 #include <QObject>
+#include <chrono>
 #include <memory>
 
 namespace store {
@@ -29,10 +30,13 @@ public:
     QString RecordSource() const { return recordSource; }
 
     // Opens the file read-write (never creating it), runs the query and positions the record
-    // set on its first row. False, with error() set, when the file is missing, not a
-    // database, not writable, or lacks the table; on a server, when it refuses or cannot be
-    // reached (unreachable()).
-    bool Refresh();
+    // set on its first row. Fails when the file is missing, not a database, not writable, or
+    // lacks the table; on a server, when it refuses or cannot be reached (unreachable).
+    Expected<void> Refresh();
+    // Refresh, where the rows this control adds need one: on the file each row is added to the
+    // file opened afresh; rows kept on the seat (a server's result and usage tables) need no
+    // server, and none.
+    Expected<void> refreshForAdding();
     // Valid after a successful Refresh.
     RecordSet* Recordset();
 
@@ -42,33 +46,37 @@ public:
 
     QString databaseFile() const; // the file the connection string names
     QString tableName() const;    // the table named by the record source
-    QString error() const;        // the engine's text of the last failure (or the record set's)
+    // The text of the last failure (or the record set's), as its outcome told it: for a log.
+    QString error() const;
 
-    // The server the control opens, when one was chosen; nullptr: the file.
-    ServerStore* server() const;
     // The database as messages name it: the file, or the server (never its password).
     QString where() const;
-    // Whether the last failure (or the record set's) was a server that could not be reached
-    // or did not answer in time.
-    bool unreachable() const;
     // On a server, the statements of this control go through access from now on, in place of
     // the seat's (the admin window's own connection as the examiner); nullptr goes back to the
     // seat's. The next Refresh reads through it.
     void useServerAccess(std::shared_ptr<Access> access);
-    // Whether rows added through the record set go to the seat's outbox (a server's result or
-    // usage table): they are then kept on the seat at once, and need no refresh.
-    bool addsThroughOutbox() const;
+
+    // A row the record set kept on the seat (Stored::OnSeat): sends it, and waits for the
+    // server to take it at most as long as the windows wait for the server: OnServer when it
+    // did, else still OnSeat, with why. Any other row is returned as it is.
+    Stored awaitDelivery(const Stored& row);
+    Stored awaitDelivery(const Stored& row, std::chrono::milliseconds bound);
+    // Sends every row kept on the seat and waits up to bound for them to reach the server;
+    // true when none waits any more (at once on the file, where none ever waits).
+    bool awaitSent(std::chrono::milliseconds bound);
 
 private:
     // ... implementation detail
-    bool fail(const QString& text, bool serverUnreachable = false);
-    bool refreshFile(const QString& table);
-    bool refreshServer(const QString& table);
-    bool openConnection(const QString& path);
+    core::Unexpected<Failure> fail(const QString& text);
+    core::Unexpected<Failure> fail(const Failure& failure);
+    ServerStore* server() const;
+    Expected<void> refreshFile(const QString& table);
+    Expected<void> refreshServer(const QString& table);
+    Expected<void> openConnection(const QString& path);
     void closeConnections();
-    bool probeTable(const QString& table);
-    bool selectGrid();
-    bool selectServerGrid();
+    Expected<void> probeTable(const QString& table);
+    Expected<void> selectGrid();
+    Expected<void> selectServerGrid();
     QString gridConnectionName() const;
     std::shared_ptr<Access> serverAccess() const;
     bool throughOutbox(const QString& table) const;
@@ -77,7 +85,6 @@ private:
     QString recordSource;
     QString connectionName;
     QString lastError;
-    bool lastUnreachable = false;
     QString openedPath;    // the file the control's connection has open
     QByteArray openedId;   // which file that path named when it was opened
     QString refreshedPath; // the file and table of the last successful Refresh

@@ -43,10 +43,11 @@ ExaminerSession::ExaminerSession(const ServerStore& seat, const QString& role,
       reads(serverAccess(thread, seat.answerBound())) {
     endIdleThreads();
     // The connection is made for the first job; a statement proves it signed in.
-    signIn = thread->post([](QSqlDatabase& db) {
+    signIn = thread->post([](QSqlDatabase& db) -> Expected<void> {
         QSqlQuery query(db);
-        return query.exec(QStringLiteral("SELECT 1")) ? Outcome{}
-                                                      : serverOutcome(query.lastError(), db);
+        if (!query.exec(QStringLiteral("SELECT 1")))
+            return serverFailure(query.lastError(), db);
+        return {};
     });
 }
 
@@ -56,24 +57,71 @@ ExaminerSession::~ExaminerSession() {
     endIdleThreads();
 }
 
-std::optional<Outcome> ExaminerSession::signedIn(std::chrono::milliseconds bound) {
+std::optional<Expected<void>> ExaminerSession::signedIn(std::chrono::milliseconds bound) {
     return thread->wait(signIn, bound);
 }
 
-Outcome examinerRole(Access& seat, QString* role) {
+Expected<QString> examinerRole(Access& seat) {
     auto named = std::make_shared<QString>();
-    const Outcome outcome = seat.read([named](QSqlDatabase& db) {
+    const Expected<void> outcome = seat.read([named](QSqlDatabase& db) -> Expected<void> {
         QSqlQuery query(db);
         if (!query.exec(examinerRoleQuery()))
-            return serverOutcome(query.lastError(), db);
+            return serverFailure(query.lastError(), db);
         if (query.next())
             *named = query.value(0).toString();
-        return Outcome{};
+        return {};
     });
-    if (outcome.unreachable)
-        return outcome;
-    *role = named->isEmpty() ? kExaminerRole : *named;
+    if (!outcome && outcome.error().unreachable())
+        return core::Unexpected(outcome.error());
+    return named->isEmpty() ? kExaminerRole : *named;
+}
+
+ExaminerSignIn::ExaminerSignIn(ServerStore& seat) : seat(seat) {}
+
+ExaminerSignIn::~ExaminerSignIn() = default;
+
+Expected<void> ExaminerSignIn::lookUp() {
+    if (!role.isEmpty())
+        return {};
+    const Expected<QString> named = examinerRole(*seat.access());
+    if (!named)
+        return core::Unexpected(named.error());
+    role = *named;
     return {};
+}
+
+void ExaminerSignIn::begin(const QString& password) {
+    session = std::make_unique<ExaminerSession>(seat, role, password);
+    waiting = true;
+}
+
+std::optional<Expected<void>> ExaminerSignIn::answer(std::chrono::milliseconds bound) {
+    if (!waiting)
+        return std::nullopt;
+    const std::optional<Expected<void>> signedIn = session->signedIn(bound);
+    if (!signedIn)
+        return std::nullopt;
+    waiting = false;
+    if (*signedIn)
+        return Expected<void>{};
+    const QString why = signedIn->error().text;
+    session.reset();
+    if (const Expected<void> reached = seat.reach(seat.answerWait()); !reached)
+        return unreachable(reached.error().text);
+    return refused(why);
+}
+
+std::chrono::milliseconds ExaminerSignIn::answerWait() const {
+    return seat.answerWait();
+}
+
+std::shared_ptr<Access> ExaminerSignIn::access() const {
+    return session ? session->access() : nullptr;
+}
+
+std::unique_ptr<ExaminerSignIn> examinerSignIn() {
+    ServerStore* seat = chosenServer();
+    return seat ? std::make_unique<ExaminerSignIn>(*seat) : nullptr;
 }
 
 } // namespace store

@@ -23,11 +23,6 @@ QString keyOf(const QString& path) {
     return QFileInfo(path).absoluteFilePath();
 }
 
-bool fail(QString* error, const QString& text) {
-    *error = text;
-    return false;
-}
-
 // The file at path now, against what is known of it.
 bool matches(const Known& known, const FileHeader& now, const QByteArray& identity) {
     return identity == known.header.identity && now.sameFileAs(known.header) &&
@@ -42,13 +37,13 @@ QString replacedError() {
                           "written to it");
 }
 
-bool opening(const QString& path, QString* error) {
-    const std::optional<FileHeader> header = readFileHeader(path, error);
+Expected<void> opening(const QString& path) {
+    const Expected<FileHeader> header = readFileHeader(path);
     if (!header)
-        return false;
+        return core::Unexpected(header.error());
     if (header->writeAheadLog)
-        return fail(error, QStringLiteral("the file uses a write-ahead log; Quil's Data Entry "
-                                          "needs the rollback journal"));
+        return refused(QStringLiteral("the file uses a write-ahead log; Quil's Data Entry "
+                                      "needs the rollback journal"));
     auto& files = knownFiles();
     const auto found = files.find(keyOf(path));
     if (found == files.end()) {
@@ -57,29 +52,31 @@ bool opening(const QString& path, QString* error) {
         FileHeader known = *header;
         known.changeCounter = 0;
         files.insert(keyOf(path), Known{known, 1});
-        return true;
+        return {};
     }
     if (header->identity != found->header.identity || !header->sameFileAs(found->header))
-        return fail(error, replacedError());
+        return refused(replacedError());
     ++found->connections;
-    return true;
+    return {};
 }
 
-bool checkSideFiles(const QSqlDatabase& db, const QString& path, QString* error) {
+Expected<void> checkSideFiles(const QSqlDatabase& db, const QString& path) {
     const std::optional<FileHeader> now = headerThrough(db);
     if (!now)
-        return fail(error, replacedError());
+        return refused(replacedError());
     const QStringList faults = sideFileFaults(path, *now, [&db] { return writerActive(db); });
-    return faults.isEmpty() || fail(error, faults.join(QLatin1Char('\n')));
+    if (!faults.isEmpty())
+        return refused(faults.join(QLatin1Char('\n')));
+    return {};
 }
 
-bool opened(const QSqlDatabase& db, const QString& path, QString* error) {
+Expected<void> opened(const QSqlDatabase& db, const QString& path) {
     const auto found = knownFiles().find(keyOf(path));
     const std::optional<FileHeader> now = headerThrough(db);
     if (found == knownFiles().end() || !now || !matches(*found, *now, fileIdentity(path)))
-        return fail(error, replacedError());
+        return refused(replacedError());
     found->header.changeCounter = now->changeCounter;
-    return true;
+    return {};
 }
 
 void closed(const QString& path) {
@@ -89,16 +86,16 @@ void closed(const QString& path) {
         files.erase(found);
 }
 
-bool beforeWrite(const QSqlDatabase& db, const QString& path, QString* error) {
+Expected<void> beforeWrite(const QSqlDatabase& db, const QString& path) {
     const auto found = knownFiles().constFind(keyOf(path));
     if (found == knownFiles().constEnd())
-        return fail(error, replacedError());
+        return refused(replacedError());
     // The path is looked at without opening it: closing a descriptor of ours would drop
     // every lock this process holds on the file.
     const std::optional<FileHeader> open = headerThrough(db);
     if (!open || !matches(*found, *open, fileIdentity(path)))
-        return fail(error, replacedError());
-    return checkSideFiles(db, path, error);
+        return refused(replacedError());
+    return checkSideFiles(db, path);
 }
 
 void afterWrite(const QSqlDatabase& db, const QString& path) {

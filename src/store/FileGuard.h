@@ -17,16 +17,17 @@ namespace fileGuard {
 // Before a connection to path opens: the file is checked (a regular SQLite file with the
 // rollback journal) and, when another connection of this run has it open already, compared
 // with what is known.
-bool opening(const QString& path, QString* error);
+Expected<void> opening(const QString& path);
 // Once the connection is open, before it reads: no side file that is not the file's own.
-bool checkSideFiles(const QSqlDatabase& db, const QString& path, QString* error);
+Expected<void> checkSideFiles(const QSqlDatabase& db, const QString& path);
 // Once the connection has read the file: takes its state, or refuses one older than known.
-bool opened(const QSqlDatabase& db, const QString& path, QString* error);
+Expected<void> opened(const QSqlDatabase& db, const QString& path);
 // After the connection closed again (one call for each successful opening).
 void closed(const QString& path);
 
-// Just before db, a connection to path, writes: false when the file is no longer the one known.
-bool beforeWrite(const QSqlDatabase& db, const QString& path, QString* error);
+// Just before db, a connection to path, writes: refused when the file is no longer the one
+// known.
+Expected<void> beforeWrite(const QSqlDatabase& db, const QString& path);
 // After a write through db was committed.
 void afterWrite(const QSqlDatabase& db, const QString& path);
 

@@ -38,11 +38,6 @@ QByteArray identityOf(const struct stat& info) {
            QByteArray::number(qulonglong(info.st_ino));
 }
 
-bool fail(QString* error, const QString& text) {
-    *error = text;
-    return false;
-}
-
 // Installed setgid, the data folder's database is looked at with the group's rights, as the
 // file itself: a link in its place is not followed, and the open is the door's (checked on
 // the descriptor). Anywhere else, and without raised ids, as the path leads.
@@ -62,25 +57,25 @@ int openToRead(const QByteArray& name, bool asItself) {
 
 // The first bytes of the regular file at path, read from a descriptor that was checked to be
 // that file.
-bool readStart(const QString& path, FileHeader* header, QByteArray* bytes, QString* error) {
+Expected<void> readStart(const QString& path, FileHeader* header, QByteArray* bytes) {
     const platform::DataFileRights rights(path);
     const QByteArray name = nameOf(path, rights);
     struct stat info {};
     if (lookAt(name, &info, rights.raised()) != 0)
-        return fail(error,
-                    errno == ENOENT
-                        ? QStringLiteral("unable to open database file (the file does not exist)")
-                        : QString::fromLocal8Bit(std::strerror(errno)));
+        return refused(
+            errno == ENOENT
+                ? QStringLiteral("unable to open database file (the file does not exist)")
+                : QString::fromLocal8Bit(std::strerror(errno)));
     if (!S_ISREG(info.st_mode))
-        return fail(error, notRegular(info.st_mode));
+        return refused(notRegular(info.st_mode));
     const int fd = openToRead(name, rights.raised());
     if (fd < 0)
-        return fail(error, QString::fromLocal8Bit(std::strerror(errno)));
+        return refused(QString::fromLocal8Bit(std::strerror(errno)));
     struct stat opened {};
     bool ok = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
     if (!ok) {
         ::close(fd);
-        return fail(error, QStringLiteral("the file changed while it was opened"));
+        return refused(QStringLiteral("the file changed while it was opened"));
     }
     bytes->resize(kHeaderBytes);
     const ssize_t got = ::pread(fd, bytes->data(), kHeaderBytes, 0);
@@ -88,7 +83,7 @@ bool readStart(const QString& path, FileHeader* header, QByteArray* bytes, QStri
     bytes->resize(got < 0 ? 0 : int(got));
     header->size = qint64(opened.st_size);
     header->identity = identityOf(opened);
-    return true;
+    return {};
 }
 
 } // namespace
@@ -114,19 +109,15 @@ bool parseFileHeader(const QByteArray& first100, FileHeader* header) {
     return true;
 }
 
-std::optional<FileHeader> readFileHeader(const QString& path, QString* error) {
+Expected<FileHeader> readFileHeader(const QString& path) {
     FileHeader header;
     QByteArray bytes;
-    if (!readStart(path, &header, &bytes, error))
-        return std::nullopt;
-    if (header.size == 0) {
-        *error = QStringLiteral("the file is empty (0 bytes): it holds no database");
-        return std::nullopt;
-    }
-    if (!parseFileHeader(bytes, &header)) {
-        *error = QStringLiteral("file is not a database");
-        return std::nullopt;
-    }
+    if (const Expected<void> read = readStart(path, &header, &bytes); !read)
+        return core::Unexpected(read.error());
+    if (header.size == 0)
+        return refused(QStringLiteral("the file is empty (0 bytes): it holds no database"));
+    if (!parseFileHeader(bytes, &header))
+        return refused(QStringLiteral("file is not a database"));
     return header;
 }
 

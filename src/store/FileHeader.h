@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Outcome.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -27,9 +29,9 @@ QByteArray fileIdentity(const QString& path);
 // Reads the header of the database file at path. Only a regular file is read (a symbolic link
 // to one included, except in the data folder of a program that holds a group's rights, where
 // the file is looked at as itself): a FIFO, a device or a folder is refused before it is
-// opened, and the open never blocks. nullopt, with the reason in *error, for anything that is
-// not an SQLite file.
-std::optional<FileHeader> readFileHeader(const QString& path, QString* error);
+// opened, and the open never blocks. Refused, with the reason, for anything that is not an
+// SQLite file.
+Expected<FileHeader> readFileHeader(const QString& path);
 
 // The fields of a header read from other bytes: a journal's copy of the first page, or bytes
 // read through the engine's own handle. False when they are no SQLite header.

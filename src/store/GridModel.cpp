@@ -60,29 +60,31 @@ bool GridModel::fail(const QString& text, QSqlError::ErrorType type) {
     return false;
 }
 
-bool GridModel::fail(const Outcome& outcome) {
-    return fail(outcome.error,
-                outcome.unreachable ? QSqlError::ConnectionError : QSqlError::StatementError);
+bool GridModel::fail(const Failure& failure) {
+    return fail(failure.text,
+                failure.unreachable() ? QSqlError::ConnectionError : QSqlError::StatementError);
 }
 
 bool GridModel::loadColumns() {
     if (!columns.isEmpty())
         return true;
-    const Outcome outcome = statements::columns(*access, table, &columns);
+    const Expected<QStringList> read = statements::columns(*access, table);
+    if (!read)
+        return fail(read.error());
+    columns = *read;
     // The measures kept beside a result are for the reports; the grids show what they showed.
     columns.removeIf([this](const QString& column) { return !shownInGrids(table, column); });
-    return outcome.ok || fail(outcome);
+    return true;
 }
 
 bool GridModel::readRows(const QString& condition, const QVariantList& bound, int limit,
                          QList<Row>* read) {
-    QList<statements::KeyedRow> found;
-    const Outcome outcome =
-        statements::rows(*access, table, columns, condition, bound, order, limit, &found);
-    if (!outcome.ok)
-        return fail(outcome);
+    const Expected<QList<statements::KeyedRow>> found =
+        statements::rows(*access, table, columns, condition, bound, order, limit);
+    if (!found)
+        return fail(found.error());
     read->clear();
-    for (const statements::KeyedRow& keyed : std::as_const(found)) {
+    for (const statements::KeyedRow& keyed : *found) {
         Row row{keyed.key, {}};
         for (int i = 0; i < keyed.record.count(); ++i)
             row.values << keyed.record.value(i);
@@ -209,17 +211,16 @@ bool GridModel::storePending() {
     }
     const int row = pending.row;
     const qint64 key = rows.at(row).key;
-    int changed = 0;
-    const Outcome outcome = statements::update(*access, table, key, names, values, &changed);
-    if (!outcome.ok)
-        return fail(outcome);
+    const Expected<int> changed = statements::update(*access, table, key, names, values);
+    if (!changed)
+        return fail(changed.error());
     pending = {};
     // The table's own value, as a trigger or a column's type may have made it.
     QList<Row> stored;
     if (readRows(QStringLiteral("{key} = ?"), {key}, 1, &stored) && !stored.isEmpty())
         rows[row] = stored.first();
     emit dataChanged(index(row, 0), index(row, int(columns.size()) - 1));
-    return changed == 1 || fail(QStringLiteral("the row no longer exists in %1").arg(table));
+    return *changed == 1 || fail(QStringLiteral("the row no longer exists in %1").arg(table));
 }
 
 void GridModel::revert() {
@@ -256,11 +257,14 @@ GridModel::Deletion GridModel::deleteRows(const QList<int>& given, bool keepOne)
         fail(QStringLiteral("the last row of %1 is kept").arg(table));
         return Deletion::LastRowKept;
     }
-    bool emptied = false;
-    const Outcome outcome = statements::remove(*access, table, keys, keepOne, &emptied);
-    if (!outcome.ok) {
-        fail(outcome);
-        return emptied ? Deletion::LastRowKept : Deletion::Failed;
+    const Expected<statements::Deleted> deleted = statements::remove(*access, table, keys, keepOne);
+    if (!deleted) {
+        fail(deleted.error());
+        return Deletion::Failed;
+    }
+    if (*deleted == statements::Deleted::LastRowKept) {
+        fail(QStringLiteral("the last row of %1 is kept").arg(table));
+        return Deletion::LastRowKept;
     }
     pending = {};
     for (auto it = doomed.crbegin(); it != doomed.crend(); ++it) {

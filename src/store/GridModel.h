@@ -82,7 +82,7 @@ private:
     };
 
     bool fail(const QString& text, QSqlError::ErrorType type = QSqlError::StatementError);
-    bool fail(const Outcome& outcome);
+    bool fail(const Failure& failure);
     bool loadColumns();
     // Rows meeting condition ({key}: the key) in the model's order; false with lastError.
     bool readRows(const QString& condition, const QVariantList& bound, int limit, QList<Row>* read);

@@ -295,22 +295,21 @@ const char* doorNextSystemCall(sqlite3_vfs*, const char* name) {
 }
 
 // Every file the engine opens passes through openFile; false when the engine cannot say so.
-bool takeEngineOpen(QString* error) {
+Expected<void> takeEngineOpen() {
     sqlite3_vfs* engine = sqlite3_vfs_find("unix");
-    if (!engine || engine->iVersion < 3 || !engine->xGetSystemCall || !engine->xSetSystemCall) {
-        *error = QStringLiteral("the engine's \"unix\" VFS cannot be told how to open files");
-        return false;
-    }
+    if (!engine || engine->iVersion < 3 || !engine->xGetSystemCall || !engine->xSetSystemCall)
+        return refused(
+            QStringLiteral("the engine's \"unix\" VFS cannot be told how to open files"));
     const auto ours = reinterpret_cast<sqlite3_syscall_ptr>(&openFile);
     if (engine->xGetSystemCall(engine, "open") == ours)
-        return true;
+        return {};
     engineOpen = engine->xGetSystemCall(engine, "open");
     if (!engineOpen || engine->xSetSystemCall(engine, "open", ours) != SQLITE_OK) {
         engineOpen = nullptr;
-        *error = QStringLiteral("the engine's \"unix\" VFS does not let its open() be replaced");
-        return false;
+        return refused(
+            QStringLiteral("the engine's \"unix\" VFS does not let its open() be replaced"));
     }
-    return true;
+    return {};
 }
 
 void describeDoor(sqlite3_vfs* over) {
@@ -339,14 +338,13 @@ void describeDoor(sqlite3_vfs* over) {
 
 } // namespace
 
-bool useGroupVfsOver(const char* belowName, QString* error) {
+Expected<void> useGroupVfsOver(const char* belowName) {
     sqlite3_vfs* over = sqlite3_vfs_find(belowName);
-    if (!over || over == &door) {
-        *error = QStringLiteral("the engine has no VFS \"%1\"").arg(QLatin1String(belowName));
-        return false;
-    }
-    if (!takeEngineOpen(error))
-        return false;
+    if (!over || over == &door)
+        return refused(
+            QStringLiteral("the engine has no VFS \"%1\"").arg(QLatin1String(belowName)));
+    if (const Expected<void> taken = takeEngineOpen(); !taken)
+        return taken;
     if (below)
         sqlite3_vfs_unregister(&door);
     below = over;
@@ -354,14 +352,13 @@ bool useGroupVfsOver(const char* belowName, QString* error) {
     const int result = sqlite3_vfs_register(&door, 1);
     if (result != SQLITE_OK) {
         below = nullptr;
-        *error = QString::fromUtf8(sqlite3_errstr(result));
-        return false;
+        return refused(QString::fromUtf8(sqlite3_errstr(result)));
     }
-    return true;
+    return {};
 }
 
-bool useGroupVfs(QString* error) {
-    return useGroupVfsOver("unix", error);
+Expected<void> useGroupVfs() {
+    return useGroupVfsOver("unix");
 }
 
 } // namespace store

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Outcome.h"
+
 #include <QString>
 
 namespace store {
@@ -11,11 +13,11 @@ namespace store {
 // and never through a link (each is opened in the folder opened at start-up, with O_NOFOLLOW,
 // and checked on its descriptor). Every other file, the seat's outbox included, is the
 // engine's business with the user's own rights; a path that only a link leads into the data
-// folder is refused. False with *error when the engine has no such VFS to build on.
-bool useGroupVfs(QString* error);
+// folder is refused. Refused when the engine has no such VFS to build on.
+Expected<void> useGroupVfs();
 
 // The same over the VFS named below instead of the engine's own, for a test that watches what
 // reaches it.
-bool useGroupVfsOver(const char* below, QString* error);
+Expected<void> useGroupVfsOver(const char* below);
 
 } // namespace store

@@ -42,33 +42,35 @@ bool run(QSqlQuery& query, const QString& sql, const QString& value) {
 
 } // namespace
 
-Outcome insertUnlessPresent(Access& access, const QString& table, const QString& column,
-                            const QString& value, bool* present) {
+Expected<bool> insertUnlessPresent(Access& access, const QString& table, const QString& column,
+                                   const QString& value) {
     const bool server = access.isServer();
     const Statements sql = statementsFor(server, table, column);
     // Every value the program writes is text, never Null.
     const QString text = value.isNull() ? QStringLiteral("") : value;
     auto found = std::make_shared<bool>(false);
-    const Outcome outcome = access.write([sql, text, server, found](QSqlDatabase& db) {
-        QSqlQuery query(db);
-        if (!query.exec(sql.begin))
-            return failureOf(server, query.lastError(), db);
-        bool ok = sql.lock.isEmpty() || run(query, sql.lock, text);
-        ok = ok && run(query, sql.look, text) && query.next();
-        if (ok)
-            *found = query.value(0).toBool();
-        ok = ok && (*found || run(query, sql.insert, text));
-        const QSqlError error = query.lastError();
-        query.finish();
-        if (ok && query.exec(QStringLiteral("COMMIT")))
-            return Outcome{};
-        const Outcome failed = failureOf(server, ok ? query.lastError() : error, db);
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        return failed;
-    });
-    if (outcome.ok)
-        *present = *found;
-    return outcome;
+    const Expected<void> outcome =
+        access.write([sql, text, server, found](QSqlDatabase& db) -> Expected<void> {
+            QSqlQuery query(db);
+            if (!query.exec(sql.begin))
+                return failureOf(server, query.lastError(), db);
+            bool ok = sql.lock.isEmpty() || run(query, sql.lock, text);
+            ok = ok && run(query, sql.look, text) && query.next();
+            if (ok)
+                *found = query.value(0).toBool();
+            ok = ok && (*found || run(query, sql.insert, text));
+            const QSqlError error = query.lastError();
+            query.finish();
+            if (ok && query.exec(QStringLiteral("COMMIT")))
+                return {};
+            const core::Unexpected<Failure> failed =
+                failureOf(server, ok ? query.lastError() : error, db);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            return failed;
+        });
+    if (!outcome)
+        return core::Unexpected(outcome.error());
+    return *found;
 }
 
 } // namespace store::statements

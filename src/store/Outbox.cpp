@@ -45,11 +45,6 @@ QStringList fromJson(const QString& text) {
     return texts;
 }
 
-bool failed(const QSqlQuery& query, QString* error) {
-    *error = sqlite::errorText(query.lastError());
-    return false;
-}
-
 // The statement that stores one row on the server, once: a row whose id is there already is
 // passed over.
 QString serverInsert(const QString& table, const QStringList& names) {
@@ -76,54 +71,54 @@ QString userHome() {
 // folder from there on is the user's own, never reached through a link (a link to the data
 // folder, say); elsewhere (a folder $XDG_DATA_HOME names outside the home) the outbox's
 // parent folder, made as it is named.
-bool splitAtBase(const QString& folder, QString* base, QStringList* below, QString* error) {
+Expected<void> splitAtBase(const QString& folder, QString* base, QStringList* below) {
     const QString home = QDir::cleanPath(userHome());
     if (!home.isEmpty() && home != QLatin1String("/") &&
         folder.startsWith(home + QLatin1Char('/'))) {
         *base = home;
         *below = folder.mid(home.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        return true;
+        return {};
     }
     *base = QFileInfo(folder).path();
     *below = QStringList{QFileInfo(folder).fileName()};
     if (QDir().mkpath(*base))
-        return true;
-    *error = QStringLiteral("the folder %1 cannot be made").arg(folder);
-    return false;
+        return {};
+    return refused(QStringLiteral("the folder %1 cannot be made").arg(folder));
 }
 
 // The outbox's folder, made when missing, and no link in the outbox file's place.
-bool prepareFolder(const QString& path, QString* error) {
+Expected<void> prepareFolder(const QString& path) {
     const QFileInfo file(path);
-    const int fd = openOutboxFolder(path, error);
-    if (fd < 0)
-        return false;
+    const Expected<int> fd = openOutboxFolder(path);
+    if (!fd)
+        return core::Unexpected(fd.error());
     struct stat info {};
-    const bool there = ::fstatat(fd, QFile::encodeName(file.fileName()).constData(), &info,
+    const bool there = ::fstatat(*fd, QFile::encodeName(file.fileName()).constData(), &info,
                                  AT_SYMLINK_NOFOLLOW) == 0;
-    ::close(fd);
+    ::close(*fd);
     if (!there || S_ISREG(info.st_mode))
-        return true;
-    *error = S_ISLNK(info.st_mode)
-                 ? QStringLiteral("%1 is a symbolic link, which Quil's Data Entry does not follow: "
-                                  "the outbox must be a file of its own there")
-                       .arg(file.absoluteFilePath())
-                 : QStringLiteral("%1 is not a regular file").arg(file.absoluteFilePath());
-    return false;
+        return {};
+    return refused(S_ISLNK(info.st_mode)
+                       ? QStringLiteral("%1 is a symbolic link, which Quil's Data Entry does not "
+                                        "follow: the outbox must be a file of its own there")
+                             .arg(file.absoluteFilePath())
+                       : QStringLiteral("%1 is not a regular file").arg(file.absoluteFilePath()));
 }
 
 } // namespace
 
-int openOutboxFolder(const QString& path, QString* error) {
+Expected<int> openOutboxFolder(const QString& path) {
     const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
     QString base;
     QStringList below;
-    if (!splitAtBase(folder, &base, &below, error))
-        return -1;
-    const int fd = platform::openFolderBelow(base, below, error);
+    if (const Expected<void> split = splitAtBase(folder, &base, &below); !split)
+        return core::Unexpected(split.error());
+    QString error;
+    const int fd = platform::openFolderBelow(base, below, &error);
+    if (fd < 0)
+        return refused(error);
     // The user's own rows: nobody else reads the folder or the file.
-    if (fd >= 0)
-        ::fchmod(fd, S_IRWXU);
+    ::fchmod(fd, S_IRWXU);
     return fd;
 }
 
@@ -135,29 +130,27 @@ QString Outbox::defaultPath() {
     return QDir(dataHome).filePath(kFolderName + QLatin1Char('/') + kFileName);
 }
 
-bool openOutbox(const QString& connectionName, const QString& path, QString* error) {
+Expected<void> openOutbox(const QString& connectionName, const QString& path) {
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     if (db.isOpen())
-        return true;
-    if (!prepareFolder(path, error))
-        return false;
+        return {};
+    if (const Expected<void> prepared = prepareFolder(path); !prepared)
+        return prepared;
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open()) {
-        *error = sqlite::errorText(db.lastError());
-        return false;
-    }
+    if (!db.open())
+        return refused(sqlite::errorText(db.lastError()));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QSqlQuery query(db);
     // A kept row must survive a power cut: it may exist nowhere else.
     if (!query.exec(QStringLiteral("PRAGMA synchronous=FULL")) || !query.exec(kCreate)) {
-        failed(query, error);
+        const QString error = sqlite::errorText(query.lastError());
         db.close();
-        return false;
+        return refused(error);
     }
-    return true;
+    return {};
 }
 
 Outbox::Outbox(QString path, QString server)
@@ -171,50 +164,42 @@ Outbox::~Outbox() {
     }
 }
 
-bool Outbox::put(const QString& table, const QStringList& names, const QStringList& values,
-                 QString* id, QString* error) {
-    QString why;
-    if (!openOutbox(connectionName, filePath, &why)) {
-        *error =
-            QStringLiteral("the row could not be kept on this seat (%1): %2").arg(filePath, why);
-        return false;
-    }
+Expected<QString> Outbox::put(const QString& table, const QStringList& names,
+                              const QStringList& values) {
+    if (const Expected<void> opened = openOutbox(connectionName, filePath); !opened)
+        return refused(QStringLiteral("the row could not be kept on this seat (%1): %2")
+                           .arg(filePath, opened.error().text));
     const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
     query.prepare(QStringLiteral("INSERT INTO waiting (id, server, tbl, names, vals, kept) "
                                  "VALUES (?, ?, ?, ?, ?, datetime('now'))"));
     for (const QString& value : {made, serverKey, table, toJson(names), toJson(values)})
         query.addBindValue(value);
-    if (!query.exec()) {
-        *error = QStringLiteral("the row could not be kept on this seat (%1): %2")
-                     .arg(filePath, sqlite::errorText(query.lastError()));
-        return false;
-    }
-    *id = made;
-    return true;
+    if (!query.exec())
+        return refused(QStringLiteral("the row could not be kept on this seat (%1): %2")
+                           .arg(filePath, sqlite::errorText(query.lastError())));
+    return made;
 }
 
-int Outbox::waiting(QString* error) {
-    if (!openOutbox(connectionName, filePath, error))
-        return -1;
+Expected<int> Outbox::waiting() {
+    if (const Expected<void> opened = openOutbox(connectionName, filePath); !opened)
+        return core::Unexpected(opened.error());
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
     query.prepare(QStringLiteral("SELECT count(*) FROM waiting WHERE server = ?"));
     query.addBindValue(serverKey);
-    if (!query.exec() || !query.next()) {
-        *error = sqlite::errorText(query.lastError());
-        return -1;
-    }
+    if (!query.exec() || !query.next())
+        return refused(sqlite::errorText(query.lastError()));
     return query.value(0).toInt();
 }
 
-Outcome sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& serverKey,
-                    Sending* report, const std::function<void(const QString&)>& sent) {
+Expected<void> sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& serverKey,
+                           Sending* report, const std::function<void(const QString&)>& sent) {
     QSqlQuery rows(outbox);
     rows.prepare(QStringLiteral("SELECT id, tbl, names, vals FROM waiting WHERE server = ? "
                                 "ORDER BY seq"));
     rows.addBindValue(serverKey);
     if (!rows.exec())
-        return Outcome::failed(sqlite::errorText(rows.lastError()));
+        return refused(sqlite::errorText(rows.lastError()));
     struct Row {
         QString id, table;
         QStringList names, values;
@@ -225,9 +210,9 @@ Outcome sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& s
                         fromJson(rows.value(2).toString()), fromJson(rows.value(3).toString())});
     rows.finish();
 
-    Outcome last;
+    Expected<void> last;
     QSqlQuery done(outbox);
-    QSqlQuery refused(outbox);
+    QSqlQuery refusal(outbox);
     for (qsizetype i = 0; i < waiting.size(); ++i) {
         const Row& row = waiting.at(i);
         QSqlQuery insert(server);
@@ -237,17 +222,17 @@ Outcome sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& s
         insert.addBindValue(row.id);
         stored = stored && insert.exec();
         if (!stored) {
-            last = serverOutcome(insert.lastError(), server);
-            if (last.unreachable) {
+            last = serverFailure(insert.lastError(), server);
+            if (last.error().unreachable()) {
                 report->waiting += int(waiting.size() - i);
                 break;
             }
             // Refused (a table or a right missing on the server): it waits for the room's
             // administrator, and says why.
-            refused.prepare(QStringLiteral("UPDATE waiting SET refusal = ? WHERE id = ?"));
-            refused.addBindValue(last.error);
-            refused.addBindValue(row.id);
-            refused.exec();
+            refusal.prepare(QStringLiteral("UPDATE waiting SET refusal = ? WHERE id = ?"));
+            refusal.addBindValue(last.error().text);
+            refusal.addBindValue(row.id);
+            refusal.exec();
             ++report->waiting;
             continue;
         }
@@ -257,11 +242,11 @@ Outcome sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& s
         done.prepare(QStringLiteral("DELETE FROM waiting WHERE id = ?"));
         done.addBindValue(row.id);
         if (!done.exec())
-            last = Outcome::failed(sqlite::errorText(done.lastError()));
+            last = refused(sqlite::errorText(done.lastError()));
         report->sent << row.id;
     }
-    if (!last.ok)
-        report->error = last.error;
+    if (!last)
+        report->error = last.error().text;
     return last;
 }
 

@@ -25,14 +25,13 @@ public:
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;
 
-    // Keeps the row; true once it is on the disk, with its id in *id. False with *error when
-    // it cannot be kept (the folder cannot be made, the disk is full): the row is then not kept.
-    bool put(const QString& table, const QStringList& names, const QStringList& values, QString* id,
-             QString* error);
+    // Keeps the row: its id once it is on the disk. Refused when it cannot be kept (the folder
+    // cannot be made, the disk is full): the row is then not kept.
+    Expected<QString> put(const QString& table, const QStringList& names,
+                          const QStringList& values);
 
-    // The rows kept for the server that still wait; -1 with *error when the outbox cannot be
-    // read.
-    int waiting(QString* error);
+    // The rows kept for the server that still wait; refused when the outbox cannot be read.
+    Expected<int> waiting();
 
     QString path() const { return filePath; }
     QString server() const { return serverKey; }
@@ -51,15 +50,14 @@ struct Sending {
 };
 
 // The folder of the outbox file at path, made when missing, the user's own (0700), reached
-// below the user's home folder without following a link: its descriptor (the caller closes it),
-// or -1 with *error.
-int openOutboxFolder(const QString& path, QString* error);
+// below the user's home folder without following a link: its descriptor (the caller closes it).
+Expected<int> openOutboxFolder(const QString& path);
 
 // Opens the outbox file at path on a connection of the calling thread's own (made when needed,
-// with its folder and table); false with *error. Below the user's home folder each folder on
-// the way is made or opened without following a link, and a link in the file's place is
-// refused: the error names it.
-bool openOutbox(const QString& connectionName, const QString& path, QString* error);
+// with its folder and table). Below the user's home folder each folder on the way is made or
+// opened without following a link, and a link in the file's place is refused: the failure
+// names it.
+Expected<void> openOutbox(const QString& connectionName, const QString& path);
 
 // Sends each row waiting in the outbox for serverKey to the server, oldest first, and takes it
 // out of the outbox once the server has it. Runs on the sender's thread: server is its
@@ -67,7 +65,7 @@ bool openOutbox(const QString& connectionName, const QString& path, QString* err
 // server refuses waits, and the others go on; a server that cannot be reached ends the sending.
 // Returns the last failure (unreachable when the server could not be reached).
 // sent is told each row's id as soon as the server has it.
-Outcome sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& serverKey,
-                    Sending* report, const std::function<void(const QString&)>& sent = {});
+Expected<void> sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& serverKey,
+                           Sending* report, const std::function<void(const QString&)>& sent = {});
 
 } // namespace store

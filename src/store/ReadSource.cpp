@@ -27,15 +27,15 @@ public:
 
     bool isServer() const override { return server; }
 
-    Outcome read(const Job& job) override {
+    Expected<void> read(const Job& job) override {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         if (!db.isOpen())
-            return Outcome::failed(QStringLiteral("the connection is closed"));
+            return refused(QStringLiteral("the connection is closed"));
         return job(db);
     }
 
-    Outcome write(const Job&) override {
-        return Outcome::failed(QStringLiteral("the reports only read"));
+    Expected<void> write(const Job&) override {
+        return refused(QStringLiteral("the reports only read"));
     }
 
     QString key() const override {
@@ -106,10 +106,13 @@ std::unique_ptr<ReadSource> ReadSource::file(const QString& filePath, QString* e
     // Looked at without blocking before the engine opens it: the engine's open of a FIFO would
     // wait for a writer for ever.
     QString reason = pathTooLong(path);
-    const std::optional<FileHeader> header =
-        reason.isEmpty() ? readFileHeader(path, &reason) : std::nullopt;
-    if (!header) {
+    if (!reason.isEmpty()) {
         *error = QStringLiteral("%1: %2").arg(path, reason);
+        return nullptr;
+    }
+    const Expected<FileHeader> header = readFileHeader(path);
+    if (!header) {
+        *error = QStringLiteral("%1: %2").arg(path, header.error().text);
         return nullptr;
     }
     const QString name = sqlite::uniqueConnectionName(QStringLiteral("reports"));

@@ -21,39 +21,37 @@ QString asText(const QString& text) {
 RecordSet::RecordSet(std::shared_ptr<Access> given, QString tableName, bool viaOutbox)
     : access(std::move(given)), table(std::move(tableName)), throughOutbox(viaOutbox) {}
 
-bool RecordSet::fail(const QString& text) {
-    lastError = text;
-    lastUnreachable = false;
-    return false;
+core::Unexpected<Failure> RecordSet::fail(const QString& text) {
+    return fail(Failure{Failure::Kind::Refused, text});
 }
 
-bool RecordSet::fail(const Outcome& outcome) {
-    lastError = outcome.error;
-    lastUnreachable = outcome.unreachable;
-    return false;
+core::Unexpected<Failure> RecordSet::fail(const Failure& failure) {
+    lastError = failure.text;
+    return core::Unexpected(failure);
 }
 
-bool RecordSet::loadColumns() {
+Expected<void> RecordSet::loadColumns() {
     if (!columns.isEmpty())
-        return true;
+        return {};
     if (!access || table.isEmpty())
         return fail(QStringLiteral("the data control has not been refreshed"));
-    const Outcome outcome = statements::columns(*access, table, &columns);
-    return outcome.ok || fail(outcome);
+    const Expected<QStringList> read = statements::columns(*access, table);
+    if (!read)
+        return fail(read.error());
+    columns = *read;
+    return {};
 }
 
-QString RecordSet::columnName(const QString& field) {
-    if (!loadColumns())
-        return {};
+Expected<QString> RecordSet::columnName(const QString& field) {
+    if (const Expected<void> loaded = loadColumns(); !loaded)
+        return core::Unexpected(loaded.error());
     for (const QString& column : std::as_const(columns)) {
         if (column.compare(field, Qt::CaseInsensitive) == 0)
             return column;
     }
-    lastError = QStringLiteral("Item cannot be found in the collection corresponding to the "
+    return fail(QStringLiteral("Item cannot be found in the collection corresponding to the "
                                "requested name or ordinal: %1")
-                    .arg(field);
-    lastUnreachable = false;
-    return {};
+                    .arg(field));
 }
 
 bool RecordSet::hasField(const QString& field) {
@@ -65,32 +63,31 @@ bool RecordSet::hasField(const QString& field) {
     return false;
 }
 
-bool RecordSet::fetchRow(const QString& condition, const QVariantList& values) {
-    if (!loadColumns())
-        return false;
-    QList<statements::KeyedRow> read;
-    const Outcome outcome =
-        statements::rows(*access, table, columns, condition, values, Qt::AscendingOrder, 1, &read);
-    if (!outcome.ok)
-        return fail(outcome);
-    if (read.isEmpty()) {
+Expected<void> RecordSet::fetchRow(const QString& condition, const QVariantList& values) {
+    if (const Expected<void> loaded = loadColumns(); !loaded)
+        return loaded;
+    const Expected<QList<statements::KeyedRow>> read =
+        statements::rows(*access, table, columns, condition, values, Qt::AscendingOrder, 1);
+    if (!read)
+        return fail(read.error());
+    if (read->isEmpty()) {
         eof = true;
         current = QSqlRecord();
-        return true;
+        return {};
     }
-    currentKey = read.first().key;
-    current = read.first().record;
+    currentKey = read->first().key;
+    current = read->first().record;
     eof = false;
-    return true;
+    return {};
 }
 
-bool RecordSet::MoveFirst() {
+Expected<void> RecordSet::MoveFirst() {
     adding = false;
     clearPending();
     return fetchRow({}, {});
 }
 
-bool RecordSet::MoveNext() {
+Expected<void> RecordSet::MoveNext() {
     adding = false;
     clearPending();
     if (eof)
@@ -112,20 +109,20 @@ QVariant RecordSet::Value(const QString& field) const {
     return index < 0 ? QVariant() : current.value(index);
 }
 
-bool RecordSet::setValue(const QString& field, const QString& text) {
+Expected<void> RecordSet::setValue(const QString& field, const QString& text) {
     if (!adding && eof)
         return fail(QStringLiteral("there is no current row to change"));
-    const QString column = columnName(field);
-    if (column.isEmpty())
-        return false;
-    const qsizetype known = pendingNames.indexOf(column);
+    const Expected<QString> column = columnName(field);
+    if (!column)
+        return core::Unexpected(column.error());
+    const qsizetype known = pendingNames.indexOf(*column);
     if (known >= 0) {
         pendingValues[known] = asText(text);
     } else {
-        pendingNames << column;
+        pendingNames << *column;
         pendingValues << asText(text);
     }
-    return true;
+    return {};
 }
 
 void RecordSet::AddNew() {
@@ -133,89 +130,92 @@ void RecordSet::AddNew() {
     adding = true;
 }
 
-bool RecordSet::Update() {
+Written RecordSet::Update() {
     if (adding)
         return throughOutbox ? sendThroughOutbox() : insertPending();
     if (pendingNames.isEmpty())
-        return true;
+        return stored();
     if (eof)
         return fail(QStringLiteral("there is no current row to change"));
     return updatePending();
 }
 
-bool RecordSet::AddUnlessPresent(const QString& field, const QString& text, bool* present) {
-    adding = false;
-    clearPending();
-    const QString column = columnName(field);
-    if (column.isEmpty())
-        return false;
-    const Outcome outcome =
-        statements::insertUnlessPresent(*access, table, column, asText(text), present);
-    eof = true;
-    current = QSqlRecord();
-    return outcome.ok || fail(outcome);
+Stored RecordSet::stored() const {
+    return {access && access->isServer() ? Stored::Where::OnServer : Stored::Where::InFile, {}, {}};
 }
 
-bool RecordSet::insertPending() {
-    if (!loadColumns())
-        return false;
-    QVariant key;
-    const Outcome outcome =
-        statements::insert(*access, table, pendingNames,
-                           QVariantList(pendingValues.cbegin(), pendingValues.cend()), &key);
-    if (!outcome.ok)
-        return fail(outcome);
+Expected<RecordSet::Adding> RecordSet::AddUnlessPresent(const QString& field, const QString& text) {
+    adding = false;
+    clearPending();
+    const Expected<QString> column = columnName(field);
+    if (!column)
+        return core::Unexpected(column.error());
+    const Expected<bool> present =
+        statements::insertUnlessPresent(*access, table, *column, asText(text));
+    eof = true;
+    current = QSqlRecord();
+    if (!present)
+        return fail(present.error());
+    return *present ? Adding::AlreadyPresent : Adding::Added;
+}
+
+Written RecordSet::insertPending() {
+    if (const Expected<void> loaded = loadColumns(); !loaded)
+        return core::Unexpected(loaded.error());
+    const Expected<QVariant> key = statements::insert(
+        *access, table, pendingNames, QVariantList(pendingValues.cbegin(), pendingValues.cend()));
+    if (!key)
+        return fail(key.error());
     adding = false;
     clearPending();
     // The row is stored: a failing look at it must not send the caller to store it again.
-    if (!key.isValid() || !fetchRow(QStringLiteral("{key} = ?"), {key})) {
+    if (!key->isValid() || !fetchRow(QStringLiteral("{key} = ?"), {*key})) {
         eof = true;
         current = QSqlRecord();
     }
-    return true;
+    return stored();
 }
 
-bool RecordSet::sendThroughOutbox() {
+Written RecordSet::sendThroughOutbox() {
     ServerStore* server = chosenServer();
     if (!server)
         return fail(QStringLiteral("no training room's server is chosen"));
-    QString id;
-    QString error;
-    if (!server->outbox().put(table, pendingNames, pendingValues, &id, &error))
-        return fail(error);
-    outboxRow = id;
+    const Expected<QString> id = server->outbox().put(table, pendingNames, pendingValues);
+    if (!id)
+        return fail(id.error());
     adding = false;
     clearPending();
     // The row waits on the seat; the server gives it its key when it arrives.
     eof = true;
     current = QSqlRecord();
-    return true;
+    return Stored{Stored::Where::OnSeat, *id, {}};
 }
 
-bool RecordSet::updatePending() {
-    int changed = 0;
-    const Outcome outcome =
+Written RecordSet::updatePending() {
+    const Expected<int> changed =
         statements::update(*access, table, currentKey, pendingNames,
-                           QVariantList(pendingValues.cbegin(), pendingValues.cend()), &changed);
-    if (!outcome.ok)
-        return fail(outcome);
+                           QVariantList(pendingValues.cbegin(), pendingValues.cend()));
+    if (!changed)
+        return fail(changed.error());
     clearPending();
-    if (changed != 1)
+    if (*changed != 1)
         return fail(QStringLiteral("the current row no longer exists"));
-    return fetchRow(QStringLiteral("{key} = ?"), {currentKey});
+    if (const Expected<void> read = fetchRow(QStringLiteral("{key} = ?"), {currentKey}); !read)
+        return core::Unexpected(read.error());
+    return stored();
 }
 
-bool RecordSet::Find(const QString& field, const QString& value) {
+Expected<void> RecordSet::Find(const QString& field, const QString& value) {
     adding = false;
     clearPending();
-    const QString column = columnName(field);
-    if (column.isEmpty())
-        return false;
+    const Expected<QString> column = columnName(field);
+    if (!column)
+        return core::Unexpected(column.error());
     if (eof)
-        return true;
+        return {};
     // "=" on a text column compares exactly and case-sensitively (SQLite's BINARY collation;
     // on a server, the text's own bytes).
-    return fetchRow(QStringLiteral("{key} >= ? AND ") + sqlite::quoted(column) +
+    return fetchRow(QStringLiteral("{key} >= ? AND ") + sqlite::quoted(*column) +
                         QStringLiteral(" = ?"),
                     {currentKey, asText(value)});
 }

@@ -33,17 +33,17 @@ QStringList spelled(const QStringList& wanted, const QStringList& present) {
 
 } // namespace
 
-Outcome readResults(Access& access, const ResultSelection& selection,
-                    const std::function<bool(const ResultRow&)>& take, int pageRows) {
-    QStringList present;
-    const Outcome known = statements::columns(access, kResultTable, &present);
-    if (!known.ok)
-        return known;
+Expected<void> readResults(Access& access, const ResultSelection& selection,
+                           const std::function<bool(const ResultRow&)>& take, int pageRows) {
+    const Expected<QStringList> known = statements::columns(access, kResultTable);
+    if (!known)
+        return core::Unexpected(known.error());
+    const QStringList& present = *known;
     const QStringList system = spelled(kSystemColumns, present);
     for (qsizetype i = 0; i < system.size(); ++i)
         if (system.at(i).isEmpty())
-            return Outcome::failed(QStringLiteral("the table %1 has no column %2")
-                                       .arg(kResultTable, kSystemColumns.at(i)));
+            return refused(QStringLiteral("the table %1 has no column %2")
+                               .arg(kResultTable, kSystemColumns.at(i)));
     const QStringList measures = spelled({kMillisecondsColumn, kNetKeystrokesColumn}, present);
     QStringList read = system;
     for (const QString& measure : measures)
@@ -79,8 +79,8 @@ Outcome readResults(Access& access, const ResultSelection& selection,
         auto page = std::make_shared<QList<ResultRow>>();
         QVariantList bound{after};
         bound << filterValues;
-        const Outcome outcome =
-            access.read([page, sql, bound, server, milliseconds, right](QSqlDatabase& db) {
+        const Expected<void> outcome = access.read(
+            [page, sql, bound, server, milliseconds, right](QSqlDatabase& db) -> Expected<void> {
                 QSqlQuery query(db);
                 query.setForwardOnly(true);
                 if (!query.prepare(sql))
@@ -97,9 +97,11 @@ Outcome readResults(Access& access, const ResultSelection& selection,
                                   text(4), text(5), text(6), text(milliseconds), text(right)});
                 const QSqlError error = query.lastError();
                 query.finish();
-                return error.isValid() ? failureOf(server, error, db) : Outcome{};
+                if (error.isValid())
+                    return failureOf(server, error, db);
+                return {};
             });
-        if (!outcome.ok)
+        if (!outcome)
             return outcome;
         for (const ResultRow& row : std::as_const(*page)) {
             if (!take(row))
@@ -116,18 +118,21 @@ Outcome distinctResultTexts(Access& access, const QString& column, QStringList* 
                             .arg(sqlite::quoted(column), sqlite::quoted(kResultTable));
     auto found = std::make_shared<QStringList>();
     const bool server = access.isServer();
-    const Outcome outcome = access.read([found, sql, server](QSqlDatabase& db) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (!query.exec(sql))
-            return failureOf(server, query.lastError(), db);
-        while (query.next())
-            found->append(query.value(0).toString());
-        const QSqlError error = query.lastError();
-        query.finish();
-        return error.isValid() ? failureOf(server, error, db) : Outcome{};
-    });
-    if (outcome.ok)
+    const Expected<void> outcome =
+        access.read([found, sql, server](QSqlDatabase& db) -> Expected<void> {
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            if (!query.exec(sql))
+                return failureOf(server, query.lastError(), db);
+            while (query.next())
+                found->append(query.value(0).toString());
+            const QSqlError error = query.lastError();
+            query.finish();
+            if (error.isValid())
+                return failureOf(server, error, db);
+            return {};
+        });
+    if (outcome)
         *texts = *found;
     return outcome;
 }

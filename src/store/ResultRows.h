@@ -29,10 +29,11 @@ struct ResultSelection {
 // open between two pages, a writer elsewhere never waits for the reading, and no more than a
 // page is held, whatever the size of the table. On a server each page is one request within
 // the access's bound.
-Outcome readResults(Access& access, const ResultSelection& selection,
-                    const std::function<bool(const ResultRow&)>& take, int pageRows = 2000);
+Expected<void> readResults(Access& access, const ResultSelection& selection,
+                           const std::function<bool(const ResultRow&)>& take, int pageRows = 2000);
 
-// The different texts of a column of the results table ("Name", "Test"), sorted.
+// The different texts of a column of the results table ("Name", "Test"), sorted. The reports'
+// window takes the older shape.
 Outcome distinctResultTexts(Access& access, const QString& column, QStringList* texts);
 
 } // namespace store

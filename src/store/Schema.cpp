@@ -22,17 +22,11 @@ namespace {
 const QStringList kSideFileSuffixes = {QStringLiteral("-wal"), QStringLiteral("-journal"),
                                        QStringLiteral("-shm")};
 
-bool fail(QString* error, const QString& text) {
-    if (error)
-        *error = text;
-    return false;
-}
-
 // Reserves a fresh, empty file beside target: created exclusively, so no other file is ever
 // touched, and with the access asked for from its first moment (the password goes into it).
 // Its name is no longer than the target's: a folder whose path the engine takes for the file
 // takes it for the file's build too.
-QString reserveBuildFile(const QString& target, const FileAccess& access, QString* error) {
+Expected<QString> reserveBuildFile(const QString& target, const FileAccess& access) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QFileInfo named(target);
         const QString candidate =
@@ -46,22 +40,19 @@ QString reserveBuildFile(const QString& target, const FileAccess& access, QStrin
             if (!file.setPermissions(access.permissions) ||
                 (access.group != gid_t(-1) &&
                  ::fchown(file.handle(), uid_t(-1), access.group) != 0)) {
-                *error = QStringLiteral("cannot set the access of %1: %2")
-                             .arg(candidate, QString::fromLocal8Bit(std::strerror(errno)));
+                const QString reason = QString::fromLocal8Bit(std::strerror(errno));
                 file.close();
                 QFile::remove(candidate);
-                return {};
+                return refused(
+                    QStringLiteral("cannot set the access of %1: %2").arg(candidate, reason));
             }
             return candidate;
         }
-        if (!file.exists()) {
-            *error = QStringLiteral("cannot create a file in %1: %2")
-                         .arg(QFileInfo(target).absolutePath(), file.errorString());
-            return {};
-        }
+        if (!file.exists())
+            return refused(QStringLiteral("cannot create a file in %1: %2")
+                               .arg(QFileInfo(target).absolutePath(), file.errorString()));
     }
-    *error = QStringLiteral("cannot find a free temporary name beside %1").arg(target);
-    return {};
+    return refused(QStringLiteral("cannot find a free temporary name beside %1").arg(target));
 }
 
 void removeWithSideFiles(const QString& path) {
@@ -70,11 +61,11 @@ void removeWithSideFiles(const QString& path) {
         QFile::remove(path + suffix);
 }
 
-bool run(QSqlQuery& query, const QString& sql, QString* error) {
-    if (query.exec(sql))
-        return true;
-    *error = sqlite::errorText(query.lastError());
-    return false;
+Expected<void> runAll(QSqlQuery& query, const QStringList& statements) {
+    for (const QString& sql : statements)
+        if (!query.exec(sql))
+            return refused(sqlite::errorText(query.lastError()));
+    return {};
 }
 
 // A random id of this file, never zero; the program checks it before every write.
@@ -85,50 +76,40 @@ qint32 newFileId() {
     return id;
 }
 
-bool fillDatabase(const QSqlDatabase& db, const QString& adminPassword, QString* error) {
+Expected<void> fillDatabase(const QSqlDatabase& db, const QString& adminPassword) {
     QSqlQuery query(db);
     // A rollback journal: every committed row is in the file itself, and no log beside it
     // outlives a transaction.
-    if (!run(query, QStringLiteral("PRAGMA journal_mode=DELETE"), error) ||
-        !run(query, QStringLiteral("PRAGMA synchronous=FULL"), error) ||
-        !run(query, QStringLiteral("BEGIN"), error))
-        return false;
-    if (!run(query, QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId), error) ||
-        !run(query, QStringLiteral("PRAGMA user_version=%1").arg(newFileId()), error))
-        return false;
-    for (const TableSchema& table : schema()) {
-        if (!run(query, createTableSql(table, Engine::File), error))
-            return false;
-    }
-    if (!run(query, createTableSql(auditTable(), Engine::File), error))
-        return false;
-    if (!query.prepare(QStringLiteral("INSERT INTO \"tblAdm\" (\"Password\") VALUES (?)"))) {
-        *error = sqlite::errorText(query.lastError());
-        return false;
-    }
+    QStringList statements{QStringLiteral("PRAGMA journal_mode=DELETE"),
+                           QStringLiteral("PRAGMA synchronous=FULL"), QStringLiteral("BEGIN"),
+                           QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId),
+                           QStringLiteral("PRAGMA user_version=%1").arg(newFileId())};
+    for (const TableSchema& table : schema())
+        statements << createTableSql(table, Engine::File);
+    statements << createTableSql(auditTable(), Engine::File);
+    if (const Expected<void> made = runAll(query, statements); !made)
+        return made;
+    if (!query.prepare(QStringLiteral("INSERT INTO \"tblAdm\" (\"Password\") VALUES (?)")))
+        return refused(sqlite::errorText(query.lastError()));
     // Every value of the database is text, an empty password included.
     query.addBindValue(adminPassword.isNull() ? QStringLiteral("") : adminPassword);
-    if (!query.exec()) {
-        *error = sqlite::errorText(query.lastError());
-        return false;
-    }
-    return run(query, QStringLiteral("COMMIT"), error);
+    if (!query.exec())
+        return refused(sqlite::errorText(query.lastError()));
+    return runAll(query, {QStringLiteral("COMMIT")});
 }
 
-bool buildDatabase(const QString& path, const QString& adminPassword, QString* error) {
+Expected<void> buildDatabase(const QString& path, const QString& adminPassword) {
     const QString connectionName = sqlite::uniqueConnectionName(QStringLiteral("create"));
-    bool ok = false;
+    Expected<void> built;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(path);
-        if (!db.open())
-            *error = sqlite::errorText(db.lastError());
-        else
-            ok = fillDatabase(db, adminPassword, error);
+        built = db.open() ? fillDatabase(db, adminPassword)
+                          : refused(sqlite::errorText(db.lastError()));
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
-    return ok;
+    return built;
 }
 
 } // namespace
@@ -212,36 +193,35 @@ QString createTableSql(const TableSchema& table, Engine engine) {
              columns.join(QStringLiteral(", ")));
 }
 
-bool createDatabase(const QString& filePath, const QString& adminPassword, QString* error,
-                    const FileAccess& access) {
+Expected<void> createDatabase(const QString& filePath, const QString& adminPassword,
+                              const FileAccess& access) {
     const QFileInfo target(filePath);
     if (filePath.isEmpty())
-        return fail(error, QStringLiteral("no file name given"));
+        return refused(QStringLiteral("no file name given"));
     if (const QString tooLong = pathTooLong(filePath); !tooLong.isEmpty())
-        return fail(error,
-                    QStringLiteral("cannot create %1: %2").arg(target.absoluteFilePath(), tooLong));
+        return refused(
+            QStringLiteral("cannot create %1: %2").arg(target.absoluteFilePath(), tooLong));
     if (target.exists() || target.isSymLink())
-        return fail(error, QStringLiteral("%1 already exists; it is left as it is")
-                               .arg(target.absoluteFilePath()));
+        return refused(QStringLiteral("%1 already exists; it is left as it is")
+                           .arg(target.absoluteFilePath()));
     // A log or journal left behind by an earlier file of that name would be read as part of
     // the new one.
     for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")}) {
         if (QFileInfo::exists(filePath + suffix) || QFileInfo(filePath + suffix).isSymLink())
-            return fail(error, QStringLiteral("%1 lies beside the new file; remove it first")
-                                   .arg(QFileInfo(filePath + suffix).absoluteFilePath()));
+            return refused(QStringLiteral("%1 lies beside the new file; remove it first")
+                               .arg(QFileInfo(filePath + suffix).absoluteFilePath()));
     }
     if (!target.absoluteDir().exists())
-        return fail(error,
-                    QStringLiteral("the folder %1 does not exist").arg(target.absolutePath()));
+        return refused(QStringLiteral("the folder %1 does not exist").arg(target.absolutePath()));
 
-    QString text;
-    const QString buildPath = reserveBuildFile(target.absoluteFilePath(), access, &text);
-    if (buildPath.isEmpty())
-        return fail(error, text);
-    if (!buildDatabase(buildPath, adminPassword, &text)) {
+    const Expected<QString> reserved = reserveBuildFile(target.absoluteFilePath(), access);
+    if (!reserved)
+        return core::Unexpected(reserved.error());
+    const QString buildPath = *reserved;
+    if (const Expected<void> built = buildDatabase(buildPath, adminPassword); !built) {
         removeWithSideFiles(buildPath);
-        return fail(error,
-                    QStringLiteral("cannot create %1: %2").arg(target.absoluteFilePath(), text));
+        return refused(QStringLiteral("cannot create %1: %2")
+                           .arg(target.absoluteFilePath(), built.error().text));
     }
     // Only a complete file ever carries the final name; rename never replaces a file that
     // appeared meanwhile.
@@ -249,10 +229,10 @@ bool createDatabase(const QString& filePath, const QString& adminPassword, QStri
     if (!built.rename(target.absoluteFilePath())) {
         const QString reason = built.errorString();
         removeWithSideFiles(buildPath);
-        return fail(error,
-                    QStringLiteral("cannot create %1: %2").arg(target.absoluteFilePath(), reason));
+        return refused(
+            QStringLiteral("cannot create %1: %2").arg(target.absoluteFilePath(), reason));
     }
-    return true;
+    return {};
 }
 
 } // namespace store

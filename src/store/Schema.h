@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Outcome.h"
+
 #include <QFileDevice>
 #include <QList>
 #include <QString>
@@ -77,8 +79,8 @@ constexpr qint32 kApplicationId = 0x5155494c;
 
 // Creates a new database file at filePath with the four tables and the audit trail (Audit.h),
 // the rollback journal, the file's ids and one tblAdm row holding adminPassword. Refuses to touch
-// an existing file. On failure returns false, sets *error and leaves no file behind.
-bool createDatabase(const QString& filePath, const QString& adminPassword, QString* error,
-                    const FileAccess& access = {});
+// an existing file. Refused with the reason, leaving no file behind.
+Expected<void> createDatabase(const QString& filePath, const QString& adminPassword,
+                              const FileAccess& access = {});
 
 } // namespace store

@@ -42,8 +42,10 @@ bool openServer(const QString& connectionName, const core::ServerUri& server, QS
         return false;
     }
     // A server put together by hand, not read from a URI, meets the same rules.
-    if (!core::checkTransport(server, error))
+    if (const core::Expected<void> guarded = core::checkTransport(server); !guarded) {
+        *error = guarded.error();
         return false;
+    }
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)
                           : QSqlDatabase::addDatabase(kServerDriver, connectionName);
@@ -76,14 +78,16 @@ QString serverErrorText(const QSqlError& error) {
     return lines.isEmpty() ? QStringLiteral("(no error text)") : lines.join(QLatin1Char('\n'));
 }
 
-Outcome serverOutcome(const QSqlError& error, const QSqlDatabase& db) {
+core::Unexpected<Failure> serverFailure(const QSqlError& error, const QSqlDatabase& db) {
     const QString text = serverErrorText(error);
     const bool lost = connectionLost(
         error.nativeErrorCode(),
         db.isOpen() && !text.contains(QLatin1String("server closed the connection")));
     const QString words =
         statementFailure(text, error.nativeErrorCode(), lost, db.databaseName(), db.userName());
-    return lost ? Outcome::noAnswer(words) : Outcome::failed(words);
+    if (lost)
+        return unreachable(words);
+    return refused(words);
 }
 
 } // namespace store

@@ -34,6 +34,6 @@ QString serverErrorText(const QSqlError& error);
 
 // A failed statement on a server connection: unreachable when the connection is gone (the
 // server stopped or restarted, the network broke), a refusal when the server answered.
-Outcome serverOutcome(const QSqlError& error, const QSqlDatabase& db);
+core::Unexpected<Failure> serverFailure(const QSqlError& error, const QSqlDatabase& db);
 
 } // namespace store

@@ -126,20 +126,17 @@ QStringList functionStatements() {
                 .arg(kTraceFunction, kRefuseFunction)};
 }
 
-bool runAll(const QSqlDatabase& db, const QStringList& statements, QString* error) {
+Expected<void> runAll(const QSqlDatabase& db, const QStringList& statements) {
     QSqlQuery query(db);
     for (const QString& sql : statements) {
-        if (!query.exec(sql)) {
-            *error = serverErrorText(query.lastError());
-            return false;
-        }
+        if (!query.exec(sql))
+            return refused(serverErrorText(query.lastError()));
     }
-    return true;
+    return {};
 }
 
-// Whether the relation, or the trigger on it, stands; nullopt with *error.
-std::optional<bool> stands(const QSqlDatabase& db, const QString& table, const QString& name,
-                           QString* error) {
+// Whether the relation, or the trigger on it, stands.
+Expected<bool> stands(const QSqlDatabase& db, const QString& table, const QString& name) {
     QSqlQuery query(db);
     const QString sql = name.isEmpty()
                             ? QStringLiteral("SELECT to_regclass(?) IS NOT NULL")
@@ -149,86 +146,85 @@ std::optional<bool> stands(const QSqlDatabase& db, const QString& table, const Q
     query.addBindValue(QStringLiteral("public.") + quotedIdentifier(table));
     if (!name.isEmpty())
         query.addBindValue(name);
-    if (!query.exec() || !query.next()) {
-        *error = serverErrorText(query.lastError());
-        return std::nullopt;
-    }
+    if (!query.exec() || !query.next())
+        return refused(serverErrorText(query.lastError()));
     return query.value(0).toBool();
 }
 
-// What the database lacks of the trail: the statements that add it and what they do.
-bool missing(const QSqlDatabase& db, QStringList* statements, QStringList* done, QString* error) {
-    const std::optional<bool> table = stands(db, kAuditTable, {}, error);
+// What the database lacks of the trail: the statements that add it, and what they do.
+struct Lacking {
+    QStringList statements;
+    QStringList done;
+};
+
+Expected<Lacking> missing(const QSqlDatabase& db) {
+    const Expected<bool> table = stands(db, kAuditTable, {});
     if (!table)
-        return false;
+        return core::Unexpected(table.error());
+    Lacking lacking;
     if (!*table) {
-        *statements << createTableSql(auditTable(), Engine::Server);
-        *done << QStringLiteral("added the table %1 (the audit trail)").arg(kAuditTable);
+        lacking.statements << createTableSql(auditTable(), Engine::Server);
+        lacking.done << QStringLiteral("added the table %1 (the audit trail)").arg(kAuditTable);
     }
     for (const Trigger& each : triggers()) {
-        const std::optional<bool> there =
-            *table ? stands(db, each.table, each.name, error) : std::optional<bool>(false);
+        const Expected<bool> there = *table ? stands(db, each.table, each.name) : false;
         if (!there)
-            return false;
+            return core::Unexpected(there.error());
         if (*there)
             continue;
-        *statements << each.sql;
-        *done << QStringLiteral("added the trigger %1 on %2").arg(each.name, each.table);
+        lacking.statements << each.sql;
+        lacking.done << QStringLiteral("added the trigger %1 on %2").arg(each.name, each.table);
     }
-    if (!statements->isEmpty())
-        *statements = functionStatements() + *statements;
-    return true;
+    if (!lacking.statements.isEmpty())
+        lacking.statements = functionStatements() + lacking.statements;
+    return lacking;
 }
 
-bool upgradeIn(const QSqlDatabase& db, QStringList* done, QString* error) {
-    const std::optional<QStringList> standing = existingServerTables(db, error);
+Expected<QStringList> upgradeIn(const QSqlDatabase& db) {
+    const Expected<QStringList> standing = existingServerTables(db);
     if (!standing)
-        return false;
-    QStringList lacking;
+        return core::Unexpected(standing.error());
+    QStringList absent;
     for (const TableSchema& table : schema())
         if (!standing->contains(table.name))
-            lacking << table.name;
-    if (!lacking.isEmpty()) {
-        *error = QStringLiteral("the database lacks %1: quil-dbinit --server makes the tables")
-                     .arg(lacking.join(QStringLiteral(", ")));
-        return false;
-    }
+            absent << table.name;
+    if (!absent.isEmpty())
+        return refused(
+            QStringLiteral("the database lacks %1: quil-dbinit --server makes the tables")
+                .arg(absent.join(QStringLiteral(", "))));
     // Two tools upgrading at once: the second waits for the first, then finds nothing lacking.
     QSqlQuery lock(db);
     if (!lock.exec(QStringLiteral("LOCK TABLE public.%1 IN SHARE ROW EXCLUSIVE MODE")
-                       .arg(quotedIdentifier(kSecretTable)))) {
-        *error = serverErrorText(lock.lastError());
-        return false;
-    }
-    QStringList statements;
-    return missing(db, &statements, done, error) && runAll(db, statements, error);
+                       .arg(quotedIdentifier(kSecretTable))))
+        return refused(serverErrorText(lock.lastError()));
+    const Expected<Lacking> lacking = missing(db);
+    if (!lacking)
+        return core::Unexpected(lacking.error());
+    if (const Expected<void> added = runAll(db, lacking->statements); !added)
+        return core::Unexpected(added.error());
+    return lacking->done;
 }
 
 } // namespace
 
-bool createServerAudit(const QSqlDatabase& db, QString* error) {
+Expected<void> createServerAudit(const QSqlDatabase& db) {
     QStringList statements = functionStatements();
     statements << createTableSql(auditTable(), Engine::Server);
     for (const Trigger& each : triggers())
         statements << each.sql;
-    return runAll(db, statements, error);
+    return runAll(db, statements);
 }
 
-bool upgradeServerAudit(const QSqlDatabase& db, QStringList* done, QString* error) {
-    done->clear();
+Expected<QStringList> upgradeServerAudit(const QSqlDatabase& db) {
     QSqlDatabase connection = db;
-    if (!connection.transaction()) {
-        *error = serverErrorText(connection.lastError());
-        return false;
-    }
-    const bool ok = upgradeIn(db, done, error);
-    if (ok && connection.commit())
-        return true;
-    if (ok)
-        *error = serverErrorText(connection.lastError());
+    if (!connection.transaction())
+        return refused(serverErrorText(connection.lastError()));
+    const Expected<QStringList> done = upgradeIn(db);
+    if (done && connection.commit())
+        return done;
+    const QString error = done ? serverErrorText(connection.lastError()) : done.error().text;
     connection.rollback();
-    done->clear();
-    return false;
+    return refused(error);
 }
 
 QStringList auditGrants(const QString& examinerRole) {

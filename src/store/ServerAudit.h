@@ -15,13 +15,13 @@ namespace store {
 // DELETE and TRUNCATE, its owner's too, for as long as its triggers stand.
 
 // Adds the trail to the open connection's database, inside the caller's transaction, after
-// the four tables. False with the engine's reason in *error.
-bool createServerAudit(const QSqlDatabase& db, QString* error);
+// the four tables. Refused with the engine's reason.
+Expected<void> createServerAudit(const QSqlDatabase& db);
 
 // For a database made before the trail, inside a transaction of its own: what it lacks of the
-// trail is added, and *done says what, one line each (empty: it lacked nothing). Refused when
-// the four tables do not all stand.
-bool upgradeServerAudit(const QSqlDatabase& db, QStringList* done, QString* error);
+// trail is added; what, one line each (empty: it lacked nothing). Refused when the four tables
+// do not all stand.
+Expected<QStringList> upgradeServerAudit(const QSqlDatabase& db);
 
 // The statements that let the examiner's role read the trail. Neither the examiner nor the
 // seats are given any other right on it: they add to it only through the triggers.

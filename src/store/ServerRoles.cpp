@@ -19,11 +19,6 @@ const QString kOnePasswordIndex = QStringLiteral("tblAdm_one_password");
 const QString kRoleFunction = QStringLiteral("public.quil_examiner_role()");
 const QString kPasswordFunction = QStringLiteral("public.quil_examiner_password()");
 
-bool fail(QString* error, const QString& text) {
-    *error = text;
-    return false;
-}
-
 QString columnList(const QStringList& columns) {
     QStringList quoted;
     for (const QString& column : columns)
@@ -48,19 +43,14 @@ QString nameProblem(const QString& what, const QString& name) {
     return {};
 }
 
-// One row of a statement with the role's name bound; nullopt with *error when it fails.
-std::optional<QSqlRecord> roleRow(QSqlQuery& query, const QString& sql, const QString& role,
-                                  QString* error) {
-    if (!query.prepare(sql)) {
-        *error = serverErrorText(query.lastError());
-        return std::nullopt;
-    }
+// One row of a statement with the role's name bound (an empty record when there is none).
+Expected<QSqlRecord> roleRow(QSqlQuery& query, const QString& sql, const QString& role) {
+    if (!query.prepare(sql))
+        return refused(serverErrorText(query.lastError()));
     if (!role.isNull())
         query.addBindValue(role);
-    if (!query.exec()) {
-        *error = serverErrorText(query.lastError());
-        return std::nullopt;
-    }
+    if (!query.exec())
+        return refused(serverErrorText(query.lastError()));
     return query.next() ? query.record() : QSqlRecord();
 }
 
@@ -109,45 +99,45 @@ QString roleNamesProblem(const ServerRoles& roles) {
     return {};
 }
 
-bool rolesCanBeMade(QSqlQuery& query, const ServerRoles& roles, bool* seatStands, QString* error) {
+Expected<bool> rolesCanBeMade(QSqlQuery& query, const ServerRoles& roles) {
     if (QString problem = roleNamesProblem(roles); !problem.isEmpty())
-        return fail(error, problem);
-    const std::optional<QSqlRecord> user = roleRow(
+        return refused(problem);
+    const Expected<QSqlRecord> user = roleRow(
         query,
         QStringLiteral("SELECT rolname, rolsuper OR rolcreaterole FROM pg_catalog.pg_roles WHERE "
                        "rolname = current_user"),
-        QString(), error);
+        QString());
     if (!user)
-        return false;
+        return core::Unexpected(user.error());
     if (!user->value(1).toBool())
-        return fail(error, QStringLiteral("the user %1 may not create roles (CREATEROLE), which "
-                                          "the seats' and the examiner's roles need")
-                               .arg(user->value(0).toString()));
-    const std::optional<QSqlRecord> examiner =
+        return refused(QStringLiteral("the user %1 may not create roles (CREATEROLE), which "
+                                      "the seats' and the examiner's roles need")
+                           .arg(user->value(0).toString()));
+    const Expected<QSqlRecord> examiner =
         roleRow(query, QStringLiteral("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = ?"),
-                roles.examiner, error);
+                roles.examiner);
     if (!examiner)
-        return false;
+        return core::Unexpected(examiner.error());
     if (!examiner->isEmpty())
-        return fail(error, QStringLiteral("the role %1 already exists: it may be the examiner of "
-                                          "another database on this server, whose password "
-                                          "would become this one's admin password. Name "
-                                          "another examiner's role, or drop that one first")
-                               .arg(roles.examiner));
-    const std::optional<QSqlRecord> seat = roleRow(
+        return refused(QStringLiteral("the role %1 already exists: it may be the examiner of "
+                                      "another database on this server, whose password "
+                                      "would become this one's admin password. Name "
+                                      "another examiner's role, or drop that one first")
+                           .arg(roles.examiner));
+    const Expected<QSqlRecord> seat = roleRow(
         query,
         QStringLiteral("SELECT rolsuper, rolname = current_user FROM pg_catalog.pg_roles WHERE "
                        "rolname = ?"),
-        roles.seat, error);
+        roles.seat);
     if (!seat)
-        return false;
-    *seatStands = !seat->isEmpty();
-    if (*seatStands && (seat->value(0).toBool() || seat->value(1).toBool()))
-        return fail(error, QStringLiteral("the role %1 is a superuser or the tables' owner: a "
-                                          "seat signed in as it could change and remove every "
-                                          "result. Name another seats' role")
-                               .arg(roles.seat));
-    return true;
+        return core::Unexpected(seat.error());
+    const bool seatStands = !seat->isEmpty();
+    if (seatStands && (seat->value(0).toBool() || seat->value(1).toBool()))
+        return refused(QStringLiteral("the role %1 is a superuser or the tables' owner: a "
+                                      "seat signed in as it could change and remove every "
+                                      "result. Name another seats' role")
+                           .arg(roles.seat));
+    return seatStands;
 }
 
 QStringList roleStatements(const ServerRoles& roles, bool seatStands) {

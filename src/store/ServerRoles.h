@@ -23,8 +23,8 @@ QString roleNamesProblem(const ServerRoles& roles);
 // Checks on the server, before anything is made, that the connection's user may make the
 // roles, that the examiner's role does not stand yet (it would be another room's examiner,
 // whose password this would change), and that a seat's role that stands is neither a superuser
-// nor that user. *seatStands tells whether the seat's role stands. False with *error.
-bool rolesCanBeMade(QSqlQuery& query, const ServerRoles& roles, bool* seatStands, QString* error);
+// nor that user. Whether the seat's role stands.
+Expected<bool> rolesCanBeMade(QSqlQuery& query, const ServerRoles& roles);
 
 // The statements that make the roles (the seat's only when it does not stand), the function
 // that names the examiner's role to the program, the trigger that keeps tblAdm's password as

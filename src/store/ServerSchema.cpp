@@ -11,54 +11,56 @@
 namespace store {
 namespace {
 
-bool fail(QString* error, const QString& text) {
-    *error = text;
-    return false;
+Expected<void> run(QSqlQuery& query, const QString& sql) {
+    if (query.exec(sql))
+        return {};
+    return refused(serverErrorText(query.lastError()));
 }
 
-bool run(QSqlQuery& query, const QString& sql, QString* error) {
-    return query.exec(sql) || fail(error, serverErrorText(query.lastError()));
+Expected<void> runAll(QSqlQuery& query, const QStringList& statements) {
+    for (const QString& statement : statements)
+        if (const Expected<void> done = run(query, statement); !done)
+            return done;
+    return {};
 }
 
-QString currentDatabase(QSqlQuery& query, QString* error) {
+Expected<QString> currentDatabase(QSqlQuery& query) {
     if (query.exec(QStringLiteral("SELECT current_database()")) && query.next())
         return query.value(0).toString();
-    *error = serverErrorText(query.lastError());
-    return {};
+    return refused(serverErrorText(query.lastError()));
 }
 
 // The roles first, since the trigger that the admin row fires gives the examiner's role its
 // password; the GRANTs last, on the tables made.
-bool fillServer(const QSqlDatabase& db, const QString& adminPassword, const ServerRoles& roles,
-                ServerMade* made, QString* error) {
+Expected<ServerMade> fillServer(const QSqlDatabase& db, const QString& adminPassword,
+                                const ServerRoles& roles) {
     QSqlQuery query(db);
-    bool seatStands = false;
-    const QString database = currentDatabase(query, error);
-    if (database.isEmpty() || !rolesCanBeMade(query, roles, &seatStands, error))
-        return false;
-    made->seatRoleMade = !seatStands;
-    for (const TableSchema& table : schema()) {
-        if (!run(query, createTableSql(table, Engine::Server), error))
-            return false;
-    }
-    if (!createServerAudit(db, error))
-        return false;
-    for (const QString& statement : roleStatements(roles, seatStands)) {
-        if (!run(query, statement, error))
-            return false;
-    }
+    const Expected<QString> database = currentDatabase(query);
+    if (!database)
+        return core::Unexpected(database.error());
+    const Expected<bool> seatStands = rolesCanBeMade(query, roles);
+    if (!seatStands)
+        return core::Unexpected(seatStands.error());
+    QStringList tables;
+    for (const TableSchema& table : schema())
+        tables << createTableSql(table, Engine::Server);
+    if (const Expected<void> made = runAll(query, tables); !made)
+        return core::Unexpected(made.error());
+    if (const Expected<void> trail = createServerAudit(db); !trail)
+        return core::Unexpected(trail.error());
+    if (const Expected<void> made = runAll(query, roleStatements(roles, *seatStands)); !made)
+        return core::Unexpected(made.error());
     if (!query.prepare(QStringLiteral("INSERT INTO public.\"tblAdm\" (\"Password\") VALUES (?)")))
-        return fail(error, serverErrorText(query.lastError()));
+        return refused(serverErrorText(query.lastError()));
     // Every value of the database is text, an empty password included.
     query.addBindValue(adminPassword.isNull() ? QStringLiteral("") : adminPassword);
     if (!query.exec())
-        return fail(error, serverErrorText(query.lastError()));
-    for (const QString& statement :
-         seatGrants(database, roles.seat) + examinerGrants(database, roles.examiner)) {
-        if (!run(query, statement, error))
-            return false;
-    }
-    return true;
+        return refused(serverErrorText(query.lastError()));
+    if (const Expected<void> granted = runAll(query, seatGrants(*database, roles.seat) +
+                                                         examinerGrants(*database, roles.examiner));
+        !granted)
+        return core::Unexpected(granted.error());
+    return ServerMade{!*seatStands};
 }
 
 } // namespace
@@ -69,51 +71,44 @@ QString quotedIdentifier(const QString& name) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-std::optional<QStringList> existingServerTables(const QSqlDatabase& db, QString* error) {
+Expected<QStringList> existingServerTables(const QSqlDatabase& db) {
     QStringList standing;
     QSqlQuery query(db);
-    if (!query.prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"))) {
-        *error = serverErrorText(query.lastError());
-        return std::nullopt;
-    }
+    if (!query.prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL")))
+        return refused(serverErrorText(query.lastError()));
     for (const TableSchema& table : schema()) {
         query.addBindValue(QStringLiteral("public.") + quotedIdentifier(table.name));
-        if (!query.exec() || !query.next()) {
-            *error = serverErrorText(query.lastError());
-            return std::nullopt;
-        }
+        if (!query.exec() || !query.next())
+            return refused(serverErrorText(query.lastError()));
         if (query.value(0).toBool())
             standing << table.name;
     }
     return standing;
 }
 
-bool createServerTables(const QSqlDatabase& db, const QString& adminPassword, QString* error,
-                        const ServerRoles& roles, ServerMade* made) {
-    const std::optional<QStringList> standing = existingServerTables(db, error);
+Expected<ServerMade> createServerTables(const QSqlDatabase& db, const QString& adminPassword,
+                                        const ServerRoles& roles) {
+    const Expected<QStringList> standing = existingServerTables(db);
     if (!standing)
-        return false;
+        return core::Unexpected(standing.error());
     if (!standing->isEmpty())
-        return fail(error, QStringLiteral("the database already holds %1; it is left as it is")
-                               .arg(standing->join(QStringLiteral(", "))));
+        return refused(QStringLiteral("the database already holds %1; it is left as it is")
+                           .arg(standing->join(QStringLiteral(", "))));
     QSqlDatabase connection = db;
     if (!connection.transaction())
-        return fail(error, serverErrorText(connection.lastError()));
+        return refused(serverErrorText(connection.lastError()));
     // A second tool creating the same tables meanwhile makes one of the two fail here, and its
     // transaction leaves nothing behind.
-    ServerMade done;
-    if (!fillServer(db, adminPassword, roles, &done, error)) {
+    const Expected<ServerMade> made = fillServer(db, adminPassword, roles);
+    if (!made) {
         connection.rollback();
-        return false;
+        return made;
     }
-    if (connection.commit()) {
-        if (made)
-            *made = done;
-        return true;
-    }
-    *error = serverErrorText(connection.lastError());
+    if (connection.commit())
+        return made;
+    const QString error = serverErrorText(connection.lastError());
     connection.rollback();
-    return false;
+    return refused(error);
 }
 
 } // namespace store

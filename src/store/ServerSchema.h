@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Outcome.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -28,18 +30,18 @@ struct ServerMade {
 };
 
 // The four tables that already stand in the server database's schema public (a table, a
-// view or any other relation of that name); nullopt with *error when it cannot be asked.
-std::optional<QStringList> existingServerTables(const QSqlDatabase& db, QString* error);
+// view or any other relation of that name); refused when it cannot be asked.
+Expected<QStringList> existingServerTables(const QSqlDatabase& db);
 
 // Makes a training room's database on the open server connection, in one transaction: the
 // seat's role when it does not stand yet (with no password: the administrator gives it one)
 // and the examiner's role, which must not stand yet; the four tables in the schema public; the
 // one tblAdm row holding adminPassword, which the server keeps as the examiner's password from
-// then on (ServerRoles.h); and the two roles' GRANTs. On failure nothing is left, false is
-// returned and *error says why. Refused when any of the tables stands, when the connection's
-// user may not make roles, or when the roles named cannot be used.
-bool createServerTables(const QSqlDatabase& db, const QString& adminPassword, QString* error,
-                        const ServerRoles& roles = {}, ServerMade* made = nullptr);
+// then on (ServerRoles.h); and the two roles' GRANTs. On failure nothing is left, and the
+// failure says why. Refused when any of the tables stands, when the connection's user may not
+// make roles, or when the roles named cannot be used.
+Expected<ServerMade> createServerTables(const QSqlDatabase& db, const QString& adminPassword,
+                                        const ServerRoles& roles = {});
 
 // name as a double-quoted SQL identifier.
 QString quotedIdentifier(const QString& name);

@@ -71,12 +71,13 @@ QString ServerStore::name() const {
     return core::displayText(uri);
 }
 
-Outcome ServerStore::reach(std::chrono::milliseconds bound) {
+Expected<void> ServerStore::reach(std::chrono::milliseconds bound) {
     return reader->run(
-        [](QSqlDatabase& db) {
+        [](QSqlDatabase& db) -> Expected<void> {
             QSqlQuery query(db);
-            return query.exec(QStringLiteral("SELECT 1")) ? Outcome{}
-                                                          : serverOutcome(query.lastError(), db);
+            if (!query.exec(QStringLiteral("SELECT 1")))
+                return serverFailure(query.lastError(), db);
+            return {};
         },
         bound, ServerThread::Retry::AfterReconnecting);
 }
@@ -99,20 +100,20 @@ void ServerStore::sendSoon() {
         delivered->changed.notify_all();
     };
     // Told also when the sending could not begin for want of a connection.
-    const auto tellOver = [delivered = delivered, report = attempt->report](const Outcome& how) {
+    const auto tellOver = [delivered = delivered,
+                           report = attempt->report](const Expected<void>& how) {
         std::lock_guard lock(delivered->mutex);
-        if (!how.ok && report->error.isEmpty())
-            report->error = how.error;
+        if (!how && report->error.isEmpty())
+            report->error = how.error().text;
         ++delivered->sendingsOver;
         delivered->changed.notify_all();
     };
     attempt->ticket = sender->post(
         [report = attempt->report, outboxPath, serverKey, connectionName,
-         tellSent](QSqlDatabase& server) {
-            QString error;
-            if (!openOutbox(connectionName, outboxPath, &error)) {
-                report->error = error;
-                return Outcome::failed(error);
+         tellSent](QSqlDatabase& server) -> Expected<void> {
+            if (const Expected<void> opened = openOutbox(connectionName, outboxPath); !opened) {
+                report->error = opened.error().text;
+                return opened;
             }
             QSqlDatabase outbox = QSqlDatabase::database(connectionName, false);
             *report = Sending{};
@@ -122,9 +123,9 @@ void ServerStore::sendSoon() {
     last = attempt;
 }
 
-std::optional<Outcome> ServerStore::await(std::chrono::milliseconds bound) {
+std::optional<Expected<void>> ServerStore::await(std::chrono::milliseconds bound) {
     if (!last)
-        return Outcome{};
+        return Expected<void>{};
     return sender->wait(last->ticket, bound);
 }
 
@@ -146,18 +147,18 @@ QString ServerStore::awaitDelivery(const QString& id, std::chrono::milliseconds 
 }
 
 bool ServerStore::awaitEmpty(std::chrono::milliseconds bound) {
-    const std::optional<Outcome> outcome = await(bound);
-    return outcome && outcome->ok && last->report->waiting == 0;
+    const std::optional<Expected<void>> outcome = await(bound);
+    return outcome && *outcome && last->report->waiting == 0;
 }
 
 void ServerStore::retryIfWaiting() {
-    const std::optional<Outcome> outcome = await(std::chrono::milliseconds(0));
+    const std::optional<Expected<void>> outcome = await(std::chrono::milliseconds(0));
     if (!outcome) {
         // The last sending is still held by the network: look again later.
         retry->start();
         return;
     }
-    if (!outcome->ok || last->report->waiting > 0)
+    if (!*outcome || last->report->waiting > 0)
         sendSoon();
     else
         retry->stop(); // nothing waits: nothing wakes the program for it

@@ -40,7 +40,7 @@ public:
 
     // Asks the server whether it answers, waiting at most bound; the connection it opens is
     // the one the windows go on with.
-    Outcome reach(std::chrono::milliseconds bound);
+    Expected<void> reach(std::chrono::milliseconds bound);
 
     // Starts a sending of the waiting rows (unless one is about to start).
     void sendSoon();
@@ -56,7 +56,7 @@ private:
     struct Attempt;
     struct Delivered;
     void retryIfWaiting();
-    std::optional<Outcome> await(std::chrono::milliseconds bound);
+    std::optional<Expected<void>> await(std::chrono::milliseconds bound);
 
     const core::ServerUri uri;
     std::shared_ptr<std::atomic<int>> waitMs = std::make_shared<std::atomic<int>>(kServerAnswerMs);

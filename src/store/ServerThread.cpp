@@ -20,10 +20,10 @@ class ServerThread::Ticket {
 public:
     Job job;
     Retry retry = Retry::Never;
-    std::function<void(const Outcome&)> told;
+    std::function<void(const Expected<void>&)> told;
     bool taken = false;
     bool done = false;
-    Outcome outcome;
+    Expected<void> outcome;
 };
 
 namespace {
@@ -48,8 +48,8 @@ struct ServerThread::State {
     bool ended = false;
 
     void loop();
-    Outcome runHere(const Ticket& ticket);
-    bool connect(QString* error);
+    Expected<void> runHere(const Ticket& ticket);
+    Expected<void> connect();
     void disconnect();
     void removeConnections();
     QStringList connectionNames();
@@ -107,8 +107,8 @@ ServerThread::~ServerThread() {
         thread.detach();
 }
 
-std::shared_ptr<ServerThread::Ticket> ServerThread::post(Job job, Retry retry,
-                                                         std::function<void(const Outcome&)> done) {
+std::shared_ptr<ServerThread::Ticket>
+ServerThread::post(Job job, Retry retry, std::function<void(const Expected<void>&)> done) {
     auto ticket = std::make_shared<Ticket>();
     ticket->job = std::move(job);
     ticket->retry = retry;
@@ -119,29 +119,29 @@ std::shared_ptr<ServerThread::Ticket> ServerThread::post(Job job, Retry retry,
     return ticket;
 }
 
-std::optional<Outcome> ServerThread::wait(const std::shared_ptr<Ticket>& ticket,
-                                          std::chrono::milliseconds bound) {
+std::optional<Expected<void>> ServerThread::wait(const std::shared_ptr<Ticket>& ticket,
+                                                 std::chrono::milliseconds bound) {
     std::unique_lock lock(state->mutex);
     if (state->changed.wait_for(lock, bound, [&] { return ticket->done; }))
         return ticket->outcome;
     return std::nullopt;
 }
 
-Outcome ServerThread::run(Job job, std::chrono::milliseconds bound, Retry retry) {
+Expected<void> ServerThread::run(Job job, std::chrono::milliseconds bound, Retry retry) {
     auto ticket = std::make_shared<Ticket>();
     ticket->job = std::move(job);
     ticket->retry = retry;
     std::unique_lock lock(state->mutex);
     if (state->late)
-        return Outcome::noAnswer(QStringLiteral("The server has not answered an earlier step "
-                                                "of this seat yet. If it goes on, tell the "
-                                                "room's administrator."));
+        return unreachable(QStringLiteral("The server has not answered an earlier step of this "
+                                          "seat yet. If it goes on, tell the room's "
+                                          "administrator."));
     state->queue.push_back(ticket);
     state->changed.notify_all();
     if (state->changed.wait_for(lock, bound, [&] { return ticket->done; }))
         return ticket->outcome;
     state->late = ticket;
-    return Outcome::noAnswer(noAnswerWithin(double(bound.count()) / 1000));
+    return unreachable(noAnswerWithin(double(bound.count()) / 1000));
 }
 
 bool ServerThread::taken(const std::shared_ptr<Ticket>& ticket) const {
@@ -172,7 +172,7 @@ void ServerThread::State::loop() {
             ticket->taken = true;
             running = true;
         }
-        const Outcome outcome = runHere(*ticket);
+        const Expected<void> outcome = runHere(*ticket);
         if (ticket->told)
             ticket->told(outcome);
         std::lock_guard lock(mutex);
@@ -228,14 +228,13 @@ void closeConnectionsAtEnd(std::chrono::milliseconds bound) {
             QSqlDatabase::database(name, false).close();
 }
 
-Outcome ServerThread::State::runHere(const Ticket& ticket) {
+Expected<void> ServerThread::State::runHere(const Ticket& ticket) {
     for (int attempt = 0;; ++attempt) {
-        QString error;
-        if (!connect(&error))
-            return Outcome::noAnswer(error);
+        if (const Expected<void> connected = connect(); !connected)
+            return connected;
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-        const Outcome outcome = ticket.job(db);
-        if (outcome.ok || !outcome.unreachable)
+        const Expected<void> outcome = ticket.job(db);
+        if (outcome || !outcome.error().unreachable())
             return outcome;
         // The connection is gone: the next job starts on a new one.
         disconnect();
@@ -244,11 +243,15 @@ Outcome ServerThread::State::runHere(const Ticket& ticket) {
     }
 }
 
-bool ServerThread::State::connect(QString* error) {
+Expected<void> ServerThread::State::connect() {
     if (QSqlDatabase::contains(connectionName) &&
         QSqlDatabase::database(connectionName, false).isOpen())
-        return true;
-    return openServer(connectionName, uri, error);
+        return {};
+    // A connection that cannot be made leaves the server unasked.
+    QString error;
+    if (!openServer(connectionName, uri, &error))
+        return unreachable(error);
+    return {};
 }
 
 void ServerThread::State::disconnect() {

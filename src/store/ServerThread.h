@@ -22,7 +22,7 @@ namespace store {
 // object): it may outlive the call that gave it.
 class ServerThread {
 public:
-    using Job = std::function<Outcome(QSqlDatabase&)>;
+    using Job = std::function<Expected<void>(QSqlDatabase&)>;
     enum class Retry { Never, AfterReconnecting };
 
     ServerThread(core::ServerUri server, QString purpose);
@@ -36,21 +36,21 @@ public:
     // While an earlier job that ran out of time is still under way, the answer is "no answer"
     // at once, and the job is not run. A job whose connection was lost (the server restarted)
     // is run once more on a new connection when it may be (a read, say).
-    Outcome run(Job job, std::chrono::milliseconds bound, Retry retry = Retry::Never);
+    Expected<void> run(Job job, std::chrono::milliseconds bound, Retry retry = Retry::Never);
 
     // A job given without waiting: it runs after those given before it. done, when given, is
     // told the outcome on the thread once the job ran, or could not run for want of a
     // connection.
     class Ticket;
     std::shared_ptr<Ticket> post(Job job, Retry retry = Retry::Never,
-                                 std::function<void(const Outcome&)> done = {});
+                                 std::function<void(const Expected<void>&)> done = {});
     // Whether the thread has taken up the job (it may still be under way).
     bool taken(const std::shared_ptr<Ticket>& ticket) const;
     // Whether no job runs or waits: the thread then ends at once when asked.
     bool idle() const;
     // Waits up to bound for the job to be done; its outcome then, else nullopt.
-    std::optional<Outcome> wait(const std::shared_ptr<Ticket>& ticket,
-                                std::chrono::milliseconds bound);
+    std::optional<Expected<void>> wait(const std::shared_ptr<Ticket>& ticket,
+                                       std::chrono::milliseconds bound);
     // A connection that jobs make on the thread under this name: the thread closes and forgets
     // it together with its own when it ends, since no other thread may.
     void adopt(const QString& connectionName);

@@ -25,31 +25,40 @@ QString readWriteUri(const QString& filePath) {
     return url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
 }
 
-bool exec(QSqlQuery& query, const QString& sql, QString* error) {
+Expected<void> exec(QSqlQuery& query, const QString& sql) {
     if (query.exec(sql))
-        return true;
-    *error = errorText(query.lastError());
-    return false;
+        return {};
+    return refused(errorText(query.lastError()));
 }
 
-bool prepareConnection(const QSqlDatabase& db, QString* error) {
+Expected<void> prepareConnection(const QSqlDatabase& db) {
     QSqlQuery query(db);
     // A stored result must survive a power cut.
-    if (!exec(query, QStringLiteral("PRAGMA synchronous=FULL"), error))
-        return false;
+    if (const Expected<void> done = exec(query, QStringLiteral("PRAGMA synchronous=FULL")); !done)
+        return done;
     // Reading the journal mode is the first read of the file: a file that is no database
     // fails here with the engine's own words. The mode is the file's own and never changed
     // here: with a rollback journal the file alone holds every committed row.
-    if (!exec(query, QStringLiteral("PRAGMA journal_mode"), error))
-        return false;
+    if (const Expected<void> read = exec(query, QStringLiteral("PRAGMA journal_mode")); !read)
+        return read;
     const QString mode = query.next() ? query.value(0).toString() : QString();
     // The first read of the schema rolls back what an unfinished write left.
     if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0)
-        return exec(query, QStringLiteral("SELECT count(*) FROM sqlite_schema"), error);
-    *error = QStringLiteral("the file uses the journal mode \"%1\"; Quil's Data Entry needs "
-                            "the rollback journal (\"delete\")")
-                 .arg(mode);
-    return false;
+        return exec(query, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+    return refused(QStringLiteral("the file uses the journal mode \"%1\"; Quil's Data Entry needs "
+                                  "the rollback journal (\"delete\")")
+                       .arg(mode));
+}
+
+// The checks of an open connection, in their order; the first that fails.
+Expected<void> checkOpened(const QSqlDatabase& db, const QString& filePath) {
+    if (const Expected<void> writable = checkWritable(filePath); !writable)
+        return writable;
+    if (const Expected<void> sideFiles = fileGuard::checkSideFiles(db, filePath); !sideFiles)
+        return sideFiles;
+    if (const Expected<void> prepared = prepareConnection(db); !prepared)
+        return prepared;
+    return fileGuard::opened(db, filePath);
 }
 
 // The file each open connection of the store has open, as told to the file guard.
@@ -89,54 +98,39 @@ QString quoted(const QString& name) {
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-bool openExisting(const QString& connectionName, const QString& filePath, QString* error) {
+Expected<void> openExisting(const QString& connectionName, const QString& filePath) {
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    if (!db.isValid()) {
-        *error = errorText(db.lastError());
-        return false;
-    }
+    if (!db.isValid())
+        return refused(errorText(db.lastError()));
     close(connectionName);
-    if (!fileGuard::opening(filePath, error))
-        return false;
+    if (const Expected<void> known = fileGuard::opening(filePath); !known)
+        return known;
     guardedConnections().insert(connectionName, filePath);
     db.setDatabaseName(readWriteUri(filePath));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
-        *error = errorText(db.lastError());
+        QString error = errorText(db.lastError());
         if (!platform::isThere(filePath))
-            *error += QStringLiteral(" (the file does not exist)");
+            error += QStringLiteral(" (the file does not exist)");
         close(connectionName);
-        return false;
+        return refused(error);
     }
-    if (!checkWritable(filePath, error) || !fileGuard::checkSideFiles(db, filePath, error) ||
-        !prepareConnection(db, error) || !fileGuard::opened(db, filePath, error)) {
+    const Expected<void> checked = checkOpened(db, filePath);
+    if (!checked)
         close(connectionName);
-        return false;
-    }
-    return true;
+    return checked;
 }
 
-bool checkWritable(const QString& filePath, QString* error) {
+Expected<void> checkWritable(const QString& filePath) {
     // The engine opens a write-protected file read-only without a word; the first write
     // would fail much later, after the user has typed a whole test. The effective ids decide,
     // as for the engine's own open: installed setgid, the program writes through its group.
     const platform::DataFileRights rights(filePath);
     if (::faccessat(AT_FDCWD, QFile::encodeName(filePath).constData(), W_OK, AT_EACCESS) == 0)
-        return true;
-    *error = QStringLiteral("the file is read-only (attempt to write a readonly database)");
-    return false;
-}
-
-QStringList columnNames(const QSqlDatabase& db, const QString& table, QString* error) {
-    QStringList names;
-    const QSqlRecord record = db.record(table);
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i);
-    if (names.isEmpty())
-        *error = QStringLiteral("no such table: %1").arg(table);
-    return names;
+        return {};
+    return refused(QStringLiteral("the file is read-only (attempt to write a readonly database)"));
 }
 
 QString filePathOf(const QSqlDatabase& db) {

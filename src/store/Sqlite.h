@@ -2,6 +2,8 @@
 
 // Small helpers shared by the store's classes; not part of its public face.
 
+#include "store/Outcome.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -24,17 +26,13 @@ QString quoted(const QString& name);
 // the disk before it returns. A file that does not use the rollback journal is refused. On
 // failure the connection is left closed. The file guard checks the file first and knows it
 // from then on, until close.
-bool openExisting(const QString& connectionName, const QString& filePath, QString* error);
+Expected<void> openExisting(const QString& connectionName, const QString& filePath);
 
-// False, with an error, when the file may not be written.
-bool checkWritable(const QString& filePath, QString* error);
+// Refused when the file may not be written.
+Expected<void> checkWritable(const QString& filePath);
 
 // The file a connection made by openExisting has open.
 QString filePathOf(const QSqlDatabase& db);
-
-// The table's column names in their own spelling; empty, with *error, when there is no such
-// table.
-QStringList columnNames(const QSqlDatabase& db, const QString& table, QString* error);
 
 // Closes the connection (it stays known by its name).
 void close(const QString& connectionName);

@@ -7,6 +7,7 @@
 #include "store/EnginePath.h"
 #include "store/FileHeader.h"
 #include "store/Schema.h"
+#include "store/ServerStore.h"
 #include "store/SideFiles.h"
 #include "store/Sqlite.h"
 
@@ -46,21 +47,16 @@ public:
     QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
     QString openError;
 
-    // The rows of sql, each row's columns as texts; nullopt with *error on failure.
-    std::optional<QList<QStringList>> rows(const QString& sql, const QVariantList& bound,
-                                           QString* error) const {
+    // The rows of sql, each row's columns as texts.
+    Expected<QList<QStringList>> rows(const QString& sql, const QVariantList& bound) const {
         QSqlQuery query(db());
         query.setForwardOnly(true);
-        if (!query.prepare(sql)) {
-            *error = sqlite::errorText(query.lastError());
-            return std::nullopt;
-        }
+        if (!query.prepare(sql))
+            return refused(sqlite::errorText(query.lastError()));
         for (const QVariant& value : bound)
             query.addBindValue(value);
-        if (!query.exec()) {
-            *error = sqlite::errorText(query.lastError());
-            return std::nullopt;
-        }
+        if (!query.exec())
+            return refused(sqlite::errorText(query.lastError()));
         QList<QStringList> all;
         while (query.next()) {
             QStringList row;
@@ -108,13 +104,12 @@ QStringList fileFaults(const QString& path, const FileHeader& header) {
 // A table of the program's own that an older file may lack (the audit trail) is checked where
 // it stands: the program writes into it in the same transaction as into the system's tables.
 QStringList tableFaults(const Connection& check, const TableSchema& table, bool mayLack = false) {
-    QString error;
     const auto kind = check.rows(
         QStringLiteral("SELECT type, name FROM sqlite_schema WHERE type IN ('table', 'view') "
                        "AND name = ? COLLATE NOCASE"),
-        {table.name}, &error);
+        {table.name});
     if (!kind)
-        return {error};
+        return {kind.error().text};
     if (kind->isEmpty())
         return mayLack ? QStringList()
                        : QStringList{QStringLiteral("the table %1 is missing").arg(table.name)};
@@ -122,10 +117,10 @@ QStringList tableFaults(const Connection& check, const TableSchema& table, bool 
         return {QStringLiteral("%1 is a view, not a table").arg(table.name)};
 
     QStringList faults;
-    const auto columns = check.rows(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"),
-                                    {table.name}, &error);
+    const auto columns =
+        check.rows(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table.name});
     if (!columns)
-        return {error};
+        return {columns.error().text};
     for (const QString& wanted : table.columns) {
         const auto found = std::find_if(columns->cbegin(), columns->cend(), [&](const auto& c) {
             return c.at(0).compare(wanted, Qt::CaseInsensitive) == 0;
@@ -142,9 +137,9 @@ QStringList tableFaults(const Connection& check, const TableSchema& table, bool 
     const auto triggers =
         check.rows(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'trigger' AND "
                                   "tbl_name = ? COLLATE NOCASE ORDER BY name"),
-                   {table.name}, &error);
+                   {table.name});
     if (!triggers)
-        return faults << error;
+        return faults << triggers.error().text;
     for (const QStringList& trigger : *triggers)
         faults << QStringLiteral("the trigger %1 sits on the table %2 and may change or remove "
                                  "the rows written there")
@@ -152,9 +147,9 @@ QStringList tableFaults(const Connection& check, const TableSchema& table, bool 
     const auto indexes = check.rows(
         QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE \"unique\" AND origin <> 'pk' "
                        "ORDER BY name"),
-        {table.name}, &error);
+        {table.name});
     if (!indexes)
-        return faults << error;
+        return faults << indexes.error().text;
     for (const QStringList& index : *indexes)
         faults << QStringLiteral("the unique index %1 on the table %2 would refuse rows that "
                                  "may repeat")
@@ -163,10 +158,9 @@ QStringList tableFaults(const Connection& check, const TableSchema& table, bool 
 }
 
 QStringList contentFaults(const Connection& check) {
-    QString error;
-    const auto verdict = check.rows(QStringLiteral("PRAGMA quick_check(1)"), {}, &error);
+    const auto verdict = check.rows(QStringLiteral("PRAGMA quick_check(1)"), {});
     if (!verdict)
-        return {error};
+        return {verdict.error().text};
     if (verdict->isEmpty() || verdict->first().value(0) != QLatin1String("ok"))
         return {QStringLiteral("the engine finds the file damaged: %1")
                     .arg(verdict->isEmpty() ? QStringLiteral("(no verdict)")
@@ -178,13 +172,14 @@ QStringList contentFaults(const Connection& check) {
 }
 
 // Rolls back the file's own unfinished write, as the first connection that reads it would.
-bool rollBackOwnJournal(const QString& path, QString* error) {
+Expected<void> rollBackOwnJournal(const QString& path) {
     Connection writer(path, QStringLiteral("mode=rw"));
-    if (!writer.openError.isEmpty()) {
-        *error = writer.openError;
-        return false;
-    }
-    return bool(writer.rows(QStringLiteral("SELECT count(*) FROM sqlite_schema"), {}, error));
+    if (!writer.openError.isEmpty())
+        return refused(writer.openError);
+    const auto read = writer.rows(QStringLiteral("SELECT count(*) FROM sqlite_schema"), {});
+    if (!read)
+        return core::Unexpected(read.error());
+    return {};
 }
 
 } // namespace
@@ -192,10 +187,9 @@ bool rollBackOwnJournal(const QString& path, QString* error) {
 QStringList startupFaults(const QString& path) {
     if (const QString tooLong = pathTooLong(path); !tooLong.isEmpty())
         return {tooLong};
-    QString error;
-    std::optional<FileHeader> header = readFileHeader(path, &error);
+    const Expected<FileHeader> header = readFileHeader(path);
     if (!header)
-        return {error};
+        return {header.error().text};
     QStringList faults = fileFaults(path, *header);
     if (!faults.isEmpty())
         return faults;
@@ -212,24 +206,22 @@ QStringList startupFaults(const QString& path) {
         return faults;
     if (!writerActive(db) && ownJournalBeside(path, *header)) {
         check.reset();
-        if (!rollBackOwnJournal(path, &error))
-            return {error};
+        if (const Expected<void> rolledBack = rollBackOwnJournal(path); !rolledBack)
+            return {rolledBack.error().text};
         check = std::make_unique<Connection>(path, options);
     }
     return contentFaults(*check);
 }
 
-bool adoptOlderFile(const QString& path, QString* error) {
-    const std::optional<FileHeader> header = readFileHeader(path, error);
+Expected<void> adoptOlderFile(const QString& path) {
+    const Expected<FileHeader> header = readFileHeader(path);
     if (!header)
-        return false;
+        return core::Unexpected(header.error());
     if (header->applicationId == kApplicationId && !header->writeAheadLog)
-        return true;
+        return {};
     Connection writer(path, QStringLiteral("mode=rw"));
-    if (!writer.openError.isEmpty()) {
-        *error = writer.openError;
-        return false;
-    }
+    if (!writer.openError.isEmpty())
+        return refused(writer.openError);
     qint32 id = 0;
     while (id == 0)
         id = qint32(QRandomGenerator::system()->generate() & 0x7fffffffu);
@@ -238,19 +230,23 @@ bool adoptOlderFile(const QString& path, QString* error) {
         steps << QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId)
               << QStringLiteral("PRAGMA user_version=%1").arg(id);
     for (const QString& step : std::as_const(steps)) {
-        if (!writer.rows(step, {}, error))
-            return false;
+        if (const auto done = writer.rows(step, {}); !done)
+            return core::Unexpected(done.error());
     }
-    return true;
+    return {};
 }
 
-bool checkAtStartup(const QString& path, QString* error) {
+Expected<void> checkAtStartup(const QString& path) {
     const QStringList faults = startupFaults(path);
-    if (!faults.isEmpty()) {
-        *error = faults.join(QLatin1Char('\n'));
-        return false;
-    }
-    return adoptOlderFile(path, error);
+    if (!faults.isEmpty())
+        return refused(faults.join(QLatin1Char('\n')));
+    return adoptOlderFile(path);
+}
+
+Expected<void> checkChosenStoreAtStartup(const QString& path) {
+    if (chosenServer())
+        return {};
+    return checkAtStartup(path);
 }
 
 } // namespace store

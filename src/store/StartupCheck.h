@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Outcome.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,9 +15,13 @@ QStringList startupFaults(const QString& path);
 
 // A file made before files carried their ids, or kept with a write-ahead log, is given its ids
 // and the rollback journal; any other file is left alone. Only for a file without faults.
-bool adoptOlderFile(const QString& path, QString* error);
+Expected<void> adoptOlderFile(const QString& path);
 
-// Both, at start-up: false with the faults (one a line) in *error.
-bool checkAtStartup(const QString& path, QString* error);
+// Both, at start-up: refused with the faults, one a line.
+Expected<void> checkAtStartup(const QString& path);
+
+// The same for the store chosen at start-up: the file at path; a training room's server has
+// no file to check.
+Expected<void> checkChosenStoreAtStartup(const QString& path);
 
 } // namespace store

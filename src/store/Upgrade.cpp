@@ -15,65 +15,79 @@
 namespace store {
 namespace {
 
-bool run(QSqlQuery& query, const QString& sql, QString* error) {
+Expected<void> run(QSqlQuery& query, const QString& sql) {
     if (query.exec(sql))
-        return true;
-    *error = sqlite::errorText(query.lastError());
-    return false;
+        return {};
+    return refused(sqlite::errorText(query.lastError()));
 }
 
-// The later columns the file lacks: what is added, and the statements.
-bool missingColumns(QSqlQuery& query, QStringList* done, QStringList* statements, QString* error) {
+// What a file lacks: what is added, and the statements that add it.
+struct Lacking {
+    QStringList done;
+    QStringList statements;
+};
+
+// The later columns the file lacks.
+Expected<void> missingColumns(QSqlQuery& query, Lacking* lacking) {
     for (const TableSchema& table : schema()) {
         if (table.laterColumns.isEmpty())
             continue;
-        if (!query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"))) {
-            *error = sqlite::errorText(query.lastError());
-            return false;
-        }
+        if (!query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)")))
+            return refused(sqlite::errorText(query.lastError()));
         query.addBindValue(table.name);
-        if (!query.exec()) {
-            *error = sqlite::errorText(query.lastError());
-            return false;
-        }
+        if (!query.exec())
+            return refused(sqlite::errorText(query.lastError()));
         QStringList present;
         while (query.next())
             present << query.value(0).toString().toLower();
         for (const QString& column : table.laterColumns) {
             if (present.contains(column.toLower()))
                 continue;
-            *done << QStringLiteral("added the column %1.%2").arg(table.name, column);
-            *statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT")
-                               .arg(sqlite::quoted(table.name), sqlite::quoted(column));
+            lacking->done << QStringLiteral("added the column %1.%2").arg(table.name, column);
+            lacking->statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT")
+                                       .arg(sqlite::quoted(table.name), sqlite::quoted(column));
         }
     }
-    return true;
+    return {};
 }
 
-// The audit trail, when the file was made before it: what is added, and the statement.
-bool missingTrail(QSqlQuery& query, QStringList* done, QStringList* statements, QString* error) {
+// The audit trail, when the file was made before it.
+Expected<void> missingTrail(QSqlQuery& query, Lacking* lacking) {
     if (!query.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_schema WHERE type = "
-                                      "'table' AND name = ? COLLATE NOCASE)"))) {
-        *error = sqlite::errorText(query.lastError());
-        return false;
-    }
+                                      "'table' AND name = ? COLLATE NOCASE)")))
+        return refused(sqlite::errorText(query.lastError()));
     query.addBindValue(kAuditTable);
-    if (!query.exec() || !query.next()) {
-        *error = sqlite::errorText(query.lastError());
-        return false;
-    }
+    if (!query.exec() || !query.next())
+        return refused(sqlite::errorText(query.lastError()));
     if (!query.value(0).toBool()) {
-        *done << QStringLiteral("added the table %1 (the audit trail)").arg(kAuditTable);
-        *statements << createTableSql(auditTable(), Engine::File);
+        lacking->done << QStringLiteral("added the table %1 (the audit trail)").arg(kAuditTable);
+        lacking->statements << createTableSql(auditTable(), Engine::File);
     }
     query.finish();
-    return true;
+    return {};
 }
 
-// Everything added in one transaction; *done says what.
-bool addMissing(const QString& path, QStringList* done, QString* error) {
+// Everything the file lacks, added in one transaction (written at once, or not at all: a
+// program storing meanwhile waits for it); what was added.
+Expected<QStringList> addIn(QSqlQuery& query) {
+    Lacking lacking;
+    for (const QString& step :
+         {QStringLiteral("PRAGMA synchronous=FULL"), QStringLiteral("BEGIN IMMEDIATE")})
+        if (const Expected<void> done = run(query, step); !done)
+            return core::Unexpected(done.error());
+    if (const Expected<void> columns = missingColumns(query, &lacking); !columns)
+        return core::Unexpected(columns.error());
+    if (const Expected<void> trail = missingTrail(query, &lacking); !trail)
+        return core::Unexpected(trail.error());
+    for (const QString& statement : lacking.statements << QStringLiteral("COMMIT"))
+        if (const Expected<void> done = run(query, statement); !done)
+            return core::Unexpected(done.error());
+    return lacking.done;
+}
+
+Expected<QStringList> addMissing(const QString& path) {
     const QString name = sqlite::uniqueConnectionName(QStringLiteral("upgrade"));
-    bool ok = false;
+    Expected<QStringList> added;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(
@@ -81,52 +95,40 @@ bool addMissing(const QString& path, QStringList* done, QString* error) {
             QStringLiteral("?mode=rw"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
-            *error = sqlite::errorText(db.lastError());
+            added = refused(sqlite::errorText(db.lastError()));
         } else {
             QSqlQuery query(db);
-            QStringList steps;
-            QStringList statements;
-            // Written at once, or not at all: a program storing meanwhile waits for it.
-            ok = run(query, QStringLiteral("PRAGMA synchronous=FULL"), error) &&
-                 run(query, QStringLiteral("BEGIN IMMEDIATE"), error) &&
-                 missingColumns(query, &steps, &statements, error) &&
-                 missingTrail(query, &steps, &statements, error);
-            for (const QString& statement : std::as_const(statements))
-                ok = ok && run(query, statement, error);
-            ok = ok && run(query, QStringLiteral("COMMIT"), error);
-            if (!ok)
+            added = addIn(query);
+            if (!added)
                 query.exec(QStringLiteral("ROLLBACK"));
-            else
-                *done = steps;
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    return ok;
+    return added;
 }
 
 } // namespace
 
-bool upgradeFile(const QString& path, QStringList* done, QString* error) {
-    done->clear();
+Expected<QStringList> upgradeFile(const QString& path) {
     const QStringList faults = startupFaults(path);
-    if (!faults.isEmpty()) {
-        *error = faults.join(QLatin1Char('\n'));
-        return false;
-    }
-    const std::optional<FileHeader> before = readFileHeader(path, error);
-    if (!before || !adoptOlderFile(path, error))
-        return false;
+    if (!faults.isEmpty())
+        return refused(faults.join(QLatin1Char('\n')));
+    const Expected<FileHeader> before = readFileHeader(path);
+    if (!before)
+        return core::Unexpected(before.error());
+    if (const Expected<void> adopted = adoptOlderFile(path); !adopted)
+        return core::Unexpected(adopted.error());
+    QStringList done;
     if (before->applicationId == 0)
-        *done << QStringLiteral("gave the file its ids");
+        done << QStringLiteral("gave the file its ids");
     if (before->writeAheadLog)
-        *done << QStringLiteral("switched the file from the write-ahead log to the rollback "
-                                "journal");
-    QStringList added;
-    if (!addMissing(path, &added, error))
-        return false;
-    *done << added;
-    return true;
+        done << QStringLiteral("switched the file from the write-ahead log to the rollback "
+                               "journal");
+    const Expected<QStringList> added = addMissing(path);
+    if (!added)
+        return core::Unexpected(added.error());
+    return done << *added;
 }
 
 } // namespace store

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Outcome.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,9 +10,9 @@ namespace store {
 // Brings a database file made by an earlier version up to this one's schema: each later
 // column it lacks (see TableSchema) and the audit trail (Audit.h) are added, all in one
 // transaction, and a file without its ids or with a write-ahead log is given them and the
-// rollback journal, as the program's first start would. *done says what was done, one line each
-// (empty: the file lacked nothing). Refused, with nothing changed, for a file that start-up would
-// refuse: *error names why.
-bool upgradeFile(const QString& path, QStringList* done, QString* error);
+// rollback journal, as the program's first start would. What was done, one line each (empty: the
+// file lacked nothing). Refused, with nothing changed, for a file that start-up would refuse: the
+// failure names why.
+Expected<QStringList> upgradeFile(const QString& path);
 
 } // namespace store

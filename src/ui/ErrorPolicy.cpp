@@ -23,22 +23,49 @@ QString report(const QString& databaseFile, const QString& error, const QString&
     return text;
 }
 
-} // namespace
-
-bool passedOver(bool ok, const store::DataControl& control) {
-    if (!ok && control.server() && control.unreachable())
-        tellServerUnreachable(control);
-    return ok;
+Telling told(const store::Failure& failure, Treatment treatment) {
+    switch (treatment) {
+    case Treatment::PassOver:
+        return failure.unreachable() ? Telling::ServerUnreachable : Telling::Nothing;
+    case Treatment::NotCaught:
+        return failure.unreachable() ? Telling::ServerUnreachable : Telling::Ending;
+    case Treatment::Rescue:
+    case Treatment::RescueAtExit:
+        break;
+    }
+    return Telling::Rescue;
 }
 
-bool notCaught(bool ok, const store::DataControl& control, const QString& unsaved) {
-    if (ok)
+} // namespace
+
+Telling telling(const store::Expected<void>& step, Treatment treatment) {
+    return step ? Telling::Nothing : told(step.error(), treatment);
+}
+
+Telling telling(const store::Written& written, Treatment treatment) {
+    if (!written)
+        return told(written.error(), treatment);
+    return written->keptOnSeat() && treatment != Treatment::RescueAtExit ? Telling::KeptOnSeat
+                                                                         : Telling::Nothing;
+}
+
+bool passedOver(const store::Expected<void>& step, const store::DataControl& control) {
+    if (telling(step, Treatment::PassOver) == Telling::ServerUnreachable)
+        tellServerUnreachable(control.where(), step.error().text);
+    return step.has_value();
+}
+
+bool notCaught(const store::Expected<void>& step, const store::DataControl& control,
+               const QString& unsaved) {
+    switch (telling(step, Treatment::NotCaught)) {
+    case Telling::ServerUnreachable:
+        tellServerUnreachable(control.where(), step.error().text);
         return true;
-    if (control.server() && control.unreachable()) {
-        tellServerUnreachable(control);
+    case Telling::Ending:
+        return notCaught(false, control.where(), step.error().text, unsaved);
+    default:
         return true;
     }
-    return notCaught(ok, control.where(), control.error(), unsaved);
 }
 
 bool notCaught(bool ok, const QString& databaseFile, const QString& error, const QString& unsaved,

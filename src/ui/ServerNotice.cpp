@@ -1,7 +1,5 @@
 #include "ui/ServerNotice.h"
 
-#include "store/DataControl.h"
-#include "store/ServerStore.h"
 #include "ui/MessageBox.h"
 
 #include <QElapsedTimer>
@@ -25,10 +23,6 @@ bool toldJustNow() {
 
 } // namespace
 
-void tellServerUnreachable(const store::DataControl& control) {
-    tellServerUnreachable(control.where(), control.error());
-}
-
 void tellServerUnreachable(const QString& where, const QString& error) {
     static bool open = false;
     if (open || toldJustNow())
@@ -43,20 +37,12 @@ void tellServerUnreachable(const QString& where, const QString& error) {
     lastTold().start();
 }
 
-void sendKeptRow(store::DataControl& control, const QString& what) {
-    store::ServerStore* server = control.server();
-    if (!server)
-        return;
-    server->sendSoon();
-    const QString reason =
-        server->awaitDelivery(control.Recordset()->lastOutboxRow(), server->answerWait());
-    if (reason.isEmpty())
-        return;
+void tellKeptOnSeat(const QString& what, const QString& where, const QString& why) {
     messageBox(Icon::Information,
                QStringLiteral("The %1 is kept on this seat: the training room's server cannot "
                               "take it now. It will be sent on its own as soon as the server can "
                               "take it; nothing more needs to be done.\n\n%3\n\nServer: %2")
-                   .arg(what, server->name(), reason),
+                   .arg(what, where, why),
                kTitle);
 }
 

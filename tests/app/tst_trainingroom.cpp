@@ -121,8 +121,8 @@ void TrainingRoomTest::aSecondSeatSeesTheFirstSeatsResult() {
 
     QTemporaryDir otherSeat;
     QString error;
-    const auto uri = core::parseServerUri(quiltest::serverUri(&error), &error);
-    QVERIFY2(uri, qPrintable(error));
+    const auto uri = core::parseServerUri(quiltest::serverUri(&error));
+    QVERIFY2(uri, qPrintable(uri.error_or(error)));
     store::chooseServer(std::make_unique<store::ServerStore>(
         *uri, QDir(otherSeat.path()).filePath(QStringLiteral("outbox.sqlite"))));
     window->result->trigger();
@@ -263,7 +263,7 @@ void TrainingRoomTest::exitWaitsAtMostTwoSecondsAndTheNextStartSends() {
     pg->resume();
     // The next start of the program on this seat sends what the last one kept.
     QString error;
-    const auto uri = core::parseServerUri(quiltest::serverUri(&error), &error);
+    const auto uri = core::parseServerUri(quiltest::serverUri(&error));
     QVERIFY(uri);
     auto next = std::make_unique<store::ServerStore>(
         *uri, QDir(seams->folder()).filePath(QStringLiteral("outbox.sqlite")));
@@ -277,7 +277,7 @@ void TrainingRoomTest::exitWaitsAtMostTwoSecondsAndTheNextStartSends() {
 // as a file that cannot store it: Retry, then a file of the user's choice.
 void TrainingRoomTest::anOutboxThatCannotKeepTheRowOffersTheRescue() {
     QString error;
-    const auto uri = core::parseServerUri(quiltest::serverUri(&error), &error);
+    const auto uri = core::parseServerUri(quiltest::serverUri(&error));
     QVERIFY(uri);
     store::chooseServer(std::make_unique<store::ServerStore>(
         *uri, QStringLiteral("/dev/null/quil-data-entry/outbox.sqlite")));

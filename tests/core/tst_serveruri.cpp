@@ -129,9 +129,8 @@ void ServerUriTest::readsEachPart_data() {
 
 void ServerUriTest::readsEachPart() {
     QFETCH(QString, uri);
-    QString error;
-    const std::optional<core::ServerUri> server = core::parseServerUri(uri, &error);
-    QVERIFY2(server, qPrintable(error));
+    const core::Expected<core::ServerUri> server = core::parseServerUri(uri);
+    QVERIFY2(server, qPrintable(server.error_or(QString())));
     QTEST(server->user, "user");
     QTEST(server->password, "password");
     QTEST(server->host, "host");
@@ -269,8 +268,9 @@ void ServerUriTest::refusesWithoutShowingThePassword_data() {
 void ServerUriTest::refusesWithoutShowingThePassword() {
     QFETCH(QString, uri);
     QFETCH(QString, reason);
-    QString error;
-    QVERIFY(!core::parseServerUri(uri, &error));
+    const core::Expected<core::ServerUri> server = core::parseServerUri(uri);
+    QVERIFY(!server);
+    const QString error = server.error();
     QVERIFY2(error.contains(reason), qPrintable(error));
     QVERIFY2(!error.contains(QLatin1String("hunter2")), qPrintable(error));
 }
@@ -307,9 +307,8 @@ void ServerUriTest::guardsEveryConnection_data() {
 // Every parameter that guards the password is given to libpq, the URI's own first.
 void ServerUriTest::guardsEveryConnection() {
     QFETCH(QString, uri);
-    QString error;
-    const std::optional<core::ServerUri> server = core::parseServerUri(uri, &error);
-    QVERIFY2(server, qPrintable(error));
+    const core::Expected<core::ServerUri> server = core::parseServerUri(uri);
+    QVERIFY2(server, qPrintable(server.error_or(QString())));
     QTEST(core::connectOptions(core::guarded(*server)), "options");
 }
 

@@ -43,8 +43,8 @@ void SettingsFileTest::choosesTheServer_data() {
 void SettingsFileTest::choosesTheServer() {
     QFETCH(QByteArray, text);
     QFETCH(QString, server);
-    core::IniFault fault;
-    const std::optional<core::Settings> settings = core::readSettings(text, &fault);
+    const core::Expected<core::Settings, core::IniFault> settings = core::readSettings(text);
+    const core::IniFault fault = settings.error_or(core::IniFault{});
     QVERIFY2(settings, qPrintable(QStringLiteral("line %1: %2").arg(fault.line).arg(fault.reason)));
     QCOMPARE(settings->server ? core::displayText(*settings->server) : QString(), server);
 }
@@ -60,8 +60,8 @@ void SettingsFileTest::choosesTheFolder_data() {
 
 void SettingsFileTest::choosesTheFolder() {
     QFETCH(QByteArray, text);
-    core::IniFault fault;
-    const std::optional<core::Settings> settings = core::readSettings(text, &fault);
+    const core::Expected<core::Settings, core::IniFault> settings = core::readSettings(text);
+    const core::IniFault fault = settings.error_or(core::IniFault{});
     QVERIFY2(settings, qPrintable(fault.reason));
     QTEST(settings->folder, "folder");
     QVERIFY(!settings->server);
@@ -125,8 +125,9 @@ void SettingsFileTest::namesTheLineAndTheReason_data() {
 
 void SettingsFileTest::namesTheLineAndTheReason() {
     QFETCH(QByteArray, text);
-    core::IniFault fault;
-    QVERIFY(!core::readSettings(text, &fault));
+    const core::Expected<core::Settings, core::IniFault> settings = core::readSettings(text);
+    QVERIFY(!settings);
+    const core::IniFault fault = settings.error();
     QTEST(fault.line, "line");
     QFETCH(QString, reason);
     QVERIFY2(fault.reason.contains(reason), qPrintable(fault.reason));

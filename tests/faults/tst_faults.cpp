@@ -131,9 +131,9 @@ QByteArray bytesOf(const QString& path) {
 void FaultsTest::backupRestoredAfterAKillStaysAsItWas() {
     QTemporaryDir made;
     const QString backupPath = made.filePath(QStringLiteral("backup.mdb"));
-    QString error;
-    QVERIFY2(store::createDatabase(backupPath, QStringLiteral("backup-password"), &error),
-             qPrintable(error));
+    const store::Expected<void> created =
+        store::createDatabase(backupPath, QStringLiteral("backup-password"));
+    QVERIFY2(created, qPrintable(created.error_or(store::Failure{}).text));
     quiltest::execute(backupPath, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
                                                  "SELECT i + 1 FROM n WHERE i < 100) INSERT "
                                                  "INTO tblRem (Name) SELECT 'kept ' || i FROM n"));

@@ -58,8 +58,10 @@ struct Places {
         QDir().mkpath(data);
         QDir().mkpath(home);
         QString error;
-        if (!store::createDatabase(database, QStringLiteral("admin123"), &error))
-            qFatal("%s", qPrintable(error));
+        const store::Expected<void> created =
+            store::createDatabase(database, QStringLiteral("admin123"));
+        if (!created)
+            qFatal("%s", qPrintable(created.error().text));
     }
 
     DataState state() const { return {quiltest::fileState(database), namesIn(data)}; }

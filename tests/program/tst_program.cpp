@@ -67,9 +67,9 @@ struct ProgramFolder {
             file.write(noise);
             return;
         }
-        QString error;
-        QVERIFY2(store::createDatabase(database(), QStringLiteral("admin"), &error),
-                 qPrintable(error));
+        const store::Expected<void> created =
+            store::createDatabase(database(), QStringLiteral("admin"));
+        QVERIFY2(created, qPrintable(created.error_or(store::Failure{}).text));
         if (fixture == Fixture::WithoutResults) {
             {
                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "fixture");
@@ -284,12 +284,10 @@ void ProgramTest::setgidInstallUsesTheGroupsDatabase() {
     QVERIFY(group != gid_t(-1));
     ProgramFolder folder(Fixture::None, parent);
     const QString password = QStringLiteral("group-only password");
-    QString error;
-    QVERIFY2(
-        store::createDatabase(
-            folder.database(), password, &error,
-            {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup, group}),
-        qPrintable(error));
+    const store::Expected<void> created = store::createDatabase(
+        folder.database(), password,
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup, group});
+    QVERIFY2(created, qPrintable(created.error_or(store::Failure{}).text));
     // The group writes the folder: the engine creates its journal beside the file.
     QVERIFY(setAccess(folder.dir.path(), group, 02775));
 

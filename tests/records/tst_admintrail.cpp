@@ -309,10 +309,9 @@ void AdminTrailTest::anOlderFileIsChangedUntracedUntilUpgraded() {
              qPrintable(seams->boxes.first().text));
     QTest::mouseClick(Windows::find<frmTrail>()->closeButton, Qt::LeftButton);
 
-    QStringList done;
-    QString error;
-    QVERIFY2(store::upgradeFile(seams->databasePath(), &done, &error), qPrintable(error));
-    QCOMPARE(done, QStringList{QStringLiteral("added the table tblAudit (the audit trail)")});
+    const store::Expected<QStringList> done = store::upgradeFile(seams->databasePath());
+    QVERIFY2(done, qPrintable(done.error_or(store::Failure{}).text));
+    QCOMPARE(*done, QStringList{QStringLiteral("added the table tblAudit (the audit trail)")});
     selectRows(adm->DataGrid1, 0, 0);
     QTest::keyClick(adm->DataGrid1, Qt::Key_Delete);
     QCOMPARE(column(seams->databasePath()), QStringList{"d 1"});

@@ -104,13 +104,12 @@ void FakeServerTest::aSeatGivesItNoPassword() {
     const std::unique_ptr<FakeServer> server = fake(offers, asks);
     QVERIFY2(server->port() > 0, qPrintable(server->error()));
     QString error;
-    const std::optional<core::ServerUri> uri = core::parseServerUri(
+    const core::Expected<core::ServerUri> uri = core::parseServerUri(
         QStringLiteral("postgresql://quil_seat:%1@127.0.0.1:%2/quil?sslrootcert=%3")
             .arg(kPassword)
             .arg(server->port())
-            .arg(QString::fromLatin1(QUrl::toPercentEncoding(seatRoot()))),
-        &error);
-    QVERIFY2(uri, qPrintable(error));
+            .arg(QString::fromLatin1(QUrl::toPercentEncoding(seatRoot()))));
+    QVERIFY2(uri, qPrintable(uri.error_or(QString())));
 
     QVERIFY(!store::openServer(QStringLiteral("seat"), *uri, &error));
     QSqlDatabase::removeDatabase(QStringLiteral("seat"));

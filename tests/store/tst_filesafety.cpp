@@ -42,8 +42,10 @@ quint32 pagesOf(const QString& path) {
 QString otherFile(const quiltest::Seams& seams, int rows) {
     const QString path = QDir(seams.folder()).filePath(QStringLiteral("other.mdb"));
     QString error;
-    if (!store::createDatabase(path, QStringLiteral("other-password"), &error))
-        qFatal("%s", qPrintable(error));
+    const store::Expected<void> created =
+        store::createDatabase(path, QStringLiteral("other-password"));
+    if (!created)
+        qFatal("%s", qPrintable(created.error().text));
     RawDatabase raw(path);
     for (int i = 0; i < rows; ++i)
         raw.exec(QStringLiteral("INSERT INTO tblRem (Name) VALUES (?)"),
@@ -129,7 +131,7 @@ void FileSafetyTest::journalBesideTheFileIsAppliedOnlyWhenItsOwn() {
 
     const QStringList faults = store::startupFaults(path);
     auto control = results(seams.folder());
-    const bool opened = control->Refresh();
+    const bool opened = control->Refresh().has_value();
     QVERIFY2(faults.isEmpty() == applied, qPrintable(faults.join('\n')));
     QCOMPARE(opened, applied);
     if (!applied) {

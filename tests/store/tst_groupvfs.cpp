@@ -122,17 +122,17 @@ void GroupVfsTest::initTestCase() {
     spy.xAccess = spyAccess;
     spy.xDelete = spyDelete;
     QCOMPARE(sqlite3_vfs_register(&spy, 0), SQLITE_OK);
-    QString error;
-    QVERIFY2(store::useGroupVfsOver("spy", &error), qPrintable(error));
+    const store::Expected<void> door = store::useGroupVfsOver("spy");
+    QVERIFY2(door, qPrintable(door.error_or(store::Failure{}).text));
 }
 
 void GroupVfsTest::init() {
     root = std::make_unique<QTemporaryDir>();
     QVERIFY(root->isValid());
     QVERIFY(QDir().mkpath(data()) && QDir().mkpath(home()));
-    QString error;
-    QVERIFY2(store::createDatabase(database(), QStringLiteral("admin-password"), &error),
-             qPrintable(error));
+    const store::Expected<void> created =
+        store::createDatabase(database(), QStringLiteral("admin-password"));
+    QVERIFY2(created, qPrintable(created.error_or(store::Failure{}).text));
     platform::grantDataFolder(data(), kDatabase);
     takeCalls();
 }
@@ -145,16 +145,17 @@ void GroupVfsTest::cleanup() {
 // One stored row: the database, the hot-journal look, the journal made and removed, all with
 // the group; then the outbox in the home folder, made and written without it.
 void GroupVfsTest::writesTheDatabaseWithTheGroupAndTheOutboxWithout() {
-    QString error;
-    QVERIFY2(store::sqlite::openExisting(QStringLiteral("results"), database(), &error),
-             qPrintable(error));
+    const store::Expected<void> opened =
+        store::sqlite::openExisting(QStringLiteral("results"), database());
+    QVERIFY2(opened, qPrintable(opened.error_or(store::Failure{}).text));
     {
         QSqlQuery insert(QSqlDatabase::database(QStringLiteral("results")));
         QVERIFY(insert.exec(QStringLiteral("INSERT INTO tblRem (Name) VALUES ('Ana M. Reyes')")));
     }
     store::sqlite::drop(QStringLiteral("results"));
     const QString outbox = QDir(home()).filePath(QStringLiteral("share/outbox.sqlite"));
-    QVERIFY2(store::openOutbox(QStringLiteral("outbox"), outbox, &error), qPrintable(error));
+    const store::Expected<void> kept = store::openOutbox(QStringLiteral("outbox"), outbox);
+    QVERIFY2(kept, qPrintable(kept.error_or(store::Failure{}).text));
     store::sqlite::drop(QStringLiteral("outbox"));
 
     const QList<Call> seen = takeCalls();
@@ -223,8 +224,10 @@ void GroupVfsTest::neverOpensALinkInTheDatabasesPlace() {
              0);
     const QByteArray before = bytesOf(elsewhere);
 
-    QString error;
-    QVERIFY(!store::sqlite::openExisting(QStringLiteral("results"), database(), &error));
+    const store::Expected<void> opened =
+        store::sqlite::openExisting(QStringLiteral("results"), database());
+    QVERIFY(!opened);
+    const QString error = opened.error().text;
     store::sqlite::drop(QStringLiteral("results"));
     QVERIFY2(error.contains(QLatin1String("symbolic link")), qPrintable(error));
     const QString engineSays = createTableIn(database());
@@ -257,8 +260,9 @@ void GroupVfsTest::raisesForNothingElse() {
     if (where == QLatin1String("moved")) {
         const QString made = QDir(home()).filePath(kDatabase);
         QString error;
-        QVERIFY2(store::createDatabase(made, QStringLiteral("admin-password"), &error),
-                 qPrintable(error));
+        const store::Expected<void> created =
+            store::createDatabase(made, QStringLiteral("admin-password"));
+        QVERIFY2(created, qPrintable(created.error_or(store::Failure{}).text));
         QVERIFY(QDir().rename(data(), data() + QStringLiteral("-moved")));
         QVERIFY(QDir().mkpath(data()));
         QVERIFY(QFile::rename(made, database()));

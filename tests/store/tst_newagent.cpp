@@ -55,19 +55,18 @@ void NewAgentTest::twoSeatsAddingOneNameAtOnceStoreItOnce() {
 
     QTemporaryDir folder;
     const auto uri = core::parseServerUri(
-        server.uri(QStringLiteral("room"), QStringLiteral("quil_seat"), kSeatPassword), &error);
-    QVERIFY2(uri, qPrintable(error));
+        server.uri(QStringLiteral("room"), QStringLiteral("quil_seat"), kSeatPassword));
+    QVERIFY2(uri, qPrintable(uri.error_or(QString())));
     std::unique_ptr<store::ServerStore> seats[2];
-    std::future<store::Outcome> adding[2];
-    bool present[2] = {false, false};
+    std::future<store::Expected<bool>> adding[2];
     for (int seat = 0; seat < 2; ++seat) {
         seats[seat] = std::make_unique<store::ServerStore>(
             *uri, folder.filePath(QStringLiteral("outbox%1.sqlite").arg(seat)));
         seats[seat]->setAnswerWait(120s);
         std::shared_ptr<store::Access> access = seats[seat]->access();
-        adding[seat] = std::async(std::launch::async, [access, seat, &present] {
-            return store::statements::insertUnlessPresent(
-                *access, QStringLiteral("tblNew"), QStringLiteral("Name"), kName, &present[seat]);
+        adding[seat] = std::async(std::launch::async, [access] {
+            return store::statements::insertUnlessPresent(*access, QStringLiteral("tblNew"),
+                                                          QStringLiteral("Name"), kName);
         });
     }
     const QString waiting = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
@@ -75,11 +74,13 @@ void NewAgentTest::twoSeatsAddingOneNameAtOnceStoreItOnce() {
     QTRY_COMPARE_WITH_TIMEOUT(test.rows(waiting), QList<QStringList>{{"2"}}, 60000);
     QVERIFY2(test.exec(kLetGo), qPrintable(test.error()));
 
+    int present = 0;
     for (int seat = 0; seat < 2; ++seat) {
-        const store::Outcome outcome = adding[seat].get();
-        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        const store::Expected<bool> outcome = adding[seat].get();
+        QVERIFY2(outcome, qPrintable(outcome.error_or(store::Failure{}).text));
+        present += int(*outcome);
     }
-    QCOMPARE(int(present[0]) + int(present[1]), 1);
+    QCOMPARE(present, 1);
     QCOMPARE(test.rows(QStringLiteral("SELECT \"Name\" FROM \"tblNew\"")),
              QList<QStringList>{{kName}});
 }

@@ -51,12 +51,11 @@ void OutboxTest::cleanup() {
 void OutboxTest::keepsTheRowInFoldersOfTheUsersOwn() {
     const QString path = QDir(home()).filePath(kBelowHome);
     store::Outbox outbox(path, QStringLiteral("postgresql://seat@db/room"));
-    QString id;
-    QString error;
-    QVERIFY2(outbox.put(QStringLiteral("tblSystem"), {QStringLiteral("LastAgent")},
-                        {QStringLiteral("Ana M. Reyes")}, &id, &error),
-             qPrintable(error));
-    QCOMPARE(outbox.waiting(&error), 1);
+    const store::Expected<QString> id =
+        outbox.put(QStringLiteral("tblSystem"), {QStringLiteral("LastAgent")},
+                   {QStringLiteral("Ana M. Reyes")});
+    QVERIFY2(id, qPrintable(id.error_or(store::Failure{}).text));
+    QCOMPARE(outbox.waiting().value_or(-1), 1);
     for (const QString& folder : {QStringLiteral(".local"), QStringLiteral(".local/share"),
                                   QStringLiteral(".local/share/quil-data-entry")})
         QCOMPARE(modeOf(QDir(home()).filePath(folder)), mode_t(0700));
@@ -103,10 +102,11 @@ void OutboxTest::followsNoLinkOnTheWay() {
 
     const QString path = QDir(home()).filePath(kBelowHome);
     store::Outbox outbox(path, QStringLiteral("postgresql://seat@db/room"));
-    QString id;
-    QString error;
-    QVERIFY(!outbox.put(QStringLiteral("tblSystem"), {QStringLiteral("LastAgent")},
-                        {QStringLiteral("Ana M. Reyes")}, &id, &error));
+    const store::Expected<QString> id =
+        outbox.put(QStringLiteral("tblSystem"), {QStringLiteral("LastAgent")},
+                   {QStringLiteral("Ana M. Reyes")});
+    QVERIFY(!id);
+    const QString error = id.error().text;
     QVERIFY2(
         error.startsWith(QStringLiteral("the row could not be kept on this seat (%1): ").arg(path)),
         qPrintable(error));

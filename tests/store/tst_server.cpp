@@ -285,36 +285,33 @@ void ServerTest::statementFailuresSayWhy() {
         QVERIFY2(shared->exec({setUp}, &error, database), qPrintable(error));
     const auto server = core::parseServerUri(
         asSeat ? shared->uri(database, QStringLiteral("seat"), QStringLiteral("p@ss:w/rd%;' \"x"))
-               : shared->uri(database),
-        &error);
-    QVERIFY2(server, qPrintable(error));
+               : shared->uri(database));
+    QVERIFY2(server, qPrintable(server.error_or(QString())));
     const std::shared_ptr<store::Access> access = store::serverAccess(
         std::make_shared<store::ServerThread>(*server, QStringLiteral("failing")),
         std::make_shared<const std::atomic<int>>(60000));
-    QStringList columns;
-    QVERIFY(store::statements::columns(*access, QStringLiteral("tblNew"), &columns).ok);
+    QVERIFY(store::statements::columns(*access, QStringLiteral("tblNew")));
     if (killed) {
-        QList<store::statements::KeyedRow> read;
         store::statements::rows(*access, QStringLiteral("tblNew"), {QStringLiteral("Name")}, {}, {},
-                                Qt::AscendingOrder, 1, &read);
+                                Qt::AscendingOrder, 1);
         shared->kill();
     }
-    QVariant key;
-    const store::Outcome outcome =
+    const store::Expected<QVariant> outcome =
         store::statements::insert(*access, QStringLiteral("tblNew"), {QStringLiteral("Name")},
-                                  {QStringLiteral("Ann M. Reyes")}, &key);
+                                  {QStringLiteral("Ann M. Reyes")});
     if (killed)
         QVERIFY2(shared->start(), qPrintable(shared->error()));
-    QVERIFY(!outcome.ok);
-    QCOMPARE(outcome.unreachable, killed);
+    QVERIFY(!outcome);
+    QCOMPARE(outcome.error().unreachable(), killed);
+    const QString said = outcome.error().text;
     for (const QString& part : says) {
         if (part.startsWith(QLatin1Char('!')))
-            QVERIFY2(!outcome.error.contains(part.mid(1)), qPrintable(outcome.error));
+            QVERIFY2(!said.contains(part.mid(1)), qPrintable(said));
         else
-            QVERIFY2(outcome.error.contains(QString(part).replace(QLatin1String("%1"), database)),
-                     qPrintable(outcome.error));
+            QVERIFY2(said.contains(QString(part).replace(QLatin1String("%1"), database)),
+                     qPrintable(said));
     }
-    QVERIFY2(!outcome.error.endsWith(QLatin1String("()")), qPrintable(outcome.error));
+    QVERIFY2(!said.endsWith(QLatin1String("()")), qPrintable(said));
 }
 
 QTEST_GUILESS_MAIN(ServerTest)

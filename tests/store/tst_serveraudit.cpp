@@ -90,13 +90,17 @@ QString ServerAuditTest::preparedDatabase() {
     if (database.isEmpty())
         qFatal("%s", qPrintable(error));
     {
-        const std::optional<core::ServerUri> uri =
-            core::parseServerUri(server->uri(database), &error);
+        const core::Expected<core::ServerUri> uri = core::parseServerUri(server->uri(database));
+        error = uri.error_or(error);
         const QString name = QStringLiteral("audit-tables");
-        const bool made =
-            uri && store::openServer(name, *uri, &error) &&
-            store::createServerTables(QSqlDatabase::database(name, false), kAdminPassword, &error,
-                                      store::ServerRoles{store::kSeatRole, examinerFor(database)});
+        bool made = uri && store::openServer(name, *uri, &error);
+        if (made) {
+            const store::Expected<store::ServerMade> tables = store::createServerTables(
+                QSqlDatabase::database(name, false), kAdminPassword,
+                store::ServerRoles{store::kSeatRole, examinerFor(database)});
+            error = tables ? error : tables.error().text;
+            made = tables.has_value();
+        }
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
         if (!made)
@@ -260,24 +264,23 @@ void ServerAuditTest::upgradeAddsTheTrailToAnOlderDatabase() {
         tables << store::createTableSql(table, store::Engine::Server);
     QVERIFY2(server->exec(tables, &error, database), qPrintable(error));
 
-    const std::optional<core::ServerUri> uri = core::parseServerUri(server->uri(database), &error);
+    const core::Expected<core::ServerUri> uri = core::parseServerUri(server->uri(database));
     QVERIFY(uri);
     const QString name = QStringLiteral("audit-upgrade");
     QVERIFY2(store::openServer(name, *uri, &error), qPrintable(error));
-    QStringList done;
-    const bool upgraded =
-        store::upgradeServerAudit(QSqlDatabase::database(name, false), &done, &error);
-    QStringList again{QStringLiteral("not asked")};
-    const bool upgradedAgain =
-        store::upgradeServerAudit(QSqlDatabase::database(name, false), &again, &error);
+    const store::Expected<QStringList> done =
+        store::upgradeServerAudit(QSqlDatabase::database(name, false));
+    const store::Expected<QStringList> again =
+        store::upgradeServerAudit(QSqlDatabase::database(name, false));
     QSqlDatabase::database(name, false).close();
     QSqlDatabase::removeDatabase(name);
-    QVERIFY2(upgraded && upgradedAgain, qPrintable(error));
-    QVERIFY2(done.startsWith(QStringLiteral("added the table tblAudit (the audit trail)")),
-             qPrintable(done.join('\n')));
-    QVERIFY2(done.contains(QStringLiteral("added the trigger quil_audit on tblRem")),
-             qPrintable(done.join('\n')));
-    QCOMPARE(again, QStringList());
+    QVERIFY2(done && again,
+             qPrintable(done ? again.error_or(store::Failure{}).text : done.error().text));
+    QVERIFY2(done->startsWith(QStringLiteral("added the table tblAudit (the audit trail)")),
+             qPrintable(done->join('\n')));
+    QVERIFY2(done->contains(QStringLiteral("added the trigger quil_audit on tblRem")),
+             qPrintable(done->join('\n')));
+    QCOMPARE(*again, QStringList());
 
     ServerConnection owner(server->uri(database));
     QVERIFY2(owner.exec(QStringLiteral("INSERT INTO \"tblNew\" (\"Name\") VALUES ('Ann')")) &&
@@ -291,18 +294,18 @@ void ServerAuditTest::upgradeNeedsTheFourTables() {
     QString error;
     const QString database = server->createDatabase(&error);
     QVERIFY2(!database.isEmpty(), qPrintable(error));
-    const std::optional<core::ServerUri> uri = core::parseServerUri(server->uri(database), &error);
+    const core::Expected<core::ServerUri> uri = core::parseServerUri(server->uri(database));
     QVERIFY(uri);
     const QString name = QStringLiteral("audit-upgrade-empty");
     QVERIFY2(store::openServer(name, *uri, &error), qPrintable(error));
-    QStringList done;
-    const bool upgraded =
-        store::upgradeServerAudit(QSqlDatabase::database(name, false), &done, &error);
+    const store::Expected<QStringList> done =
+        store::upgradeServerAudit(QSqlDatabase::database(name, false));
     QSqlDatabase::database(name, false).close();
     QSqlDatabase::removeDatabase(name);
-    QVERIFY(!upgraded);
-    QCOMPARE(error, QStringLiteral("the database lacks tblNew, tblRem, tblSystem, tblAdm: "
-                                   "quil-dbinit --server makes the tables"));
+    QVERIFY(!done);
+    QCOMPARE(done.error().text,
+             QStringLiteral("the database lacks tblNew, tblRem, tblSystem, tblAdm: "
+                            "quil-dbinit --server makes the tables"));
     ServerConnection owner(server->uri(database));
     QCOMPARE(owner.rows(QStringLiteral("SELECT to_regclass('public.\"tblAudit\"') IS NULL")),
              QList<QStringList>{{QStringLiteral("true")}});

@@ -188,9 +188,9 @@ void StartupCheckTest::refusesAndLeavesTheFileAsItWas() {
     const QStringList faults = store::startupFaults(path);
     QVERIFY2(faults.join(QLatin1Char('\n')).contains(fault), qPrintable(faults.join('\n')));
     QCOMPARE(faults.size(), 1);
-    QString error;
-    QVERIFY(!store::checkAtStartup(path, &error));
-    QCOMPARE(error, faults.join(QLatin1Char('\n')));
+    const store::Expected<void> checked = store::checkAtStartup(path);
+    QVERIFY(!checked);
+    QCOMPARE(checked.error().text, faults.join(QLatin1Char('\n')));
 
     QCOMPARE(storetest::bytesOf(path), before);
     QCOMPARE(folderEntries(seams.folder()), entries);
@@ -215,8 +215,8 @@ void StartupCheckTest::goodFileHasNoFault() {
     }
     const QByteArray before = storetest::bytesOf(seams.databasePath());
     QCOMPARE(store::startupFaults(seams.databasePath()), QStringList());
-    QString error;
-    QVERIFY2(store::checkAtStartup(seams.databasePath(), &error), qPrintable(error));
+    const store::Expected<void> checked = store::checkAtStartup(seams.databasePath());
+    QVERIFY2(checked, qPrintable(checked.error_or(store::Failure{}).text));
     QCOMPARE(storetest::bytesOf(seams.databasePath()), before);
     QCOMPARE(folderEntries(seams.folder()), QStringList{core::kDatabaseFileName});
 }
@@ -236,8 +236,8 @@ void StartupCheckTest::journalTheEnginePassesOverIsNoFault() {
     storetest::writeBytes(path + QStringLiteral("-journal"), journal);
     const QByteArray before = storetest::bytesOf(path);
     QCOMPARE(store::startupFaults(path), QStringList());
-    QString error;
-    QVERIFY2(store::checkAtStartup(path, &error), qPrintable(error));
+    const store::Expected<void> checked = store::checkAtStartup(path);
+    QVERIFY2(checked, qPrintable(checked.error_or(store::Failure{}).text));
     QCOMPARE(storetest::bytesOf(path), before);
 }
 
@@ -256,15 +256,18 @@ void StartupCheckTest::folderTooLongForTheEngineIsSaid() {
     const int limit = store::longestFolder();
     const QString folder = quiltest::folderOfLength(dir.path(), limit + pastTheLimit);
     const QString path = QDir(folder).filePath(core::kDatabaseFileName);
-    QString error;
     if (pastTheLimit == 0) {
-        QVERIFY2(store::createDatabase(path, QStringLiteral("admin123"), &error),
-                 qPrintable(error));
+        const store::Expected<void> created =
+            store::createDatabase(path, QStringLiteral("admin123"));
+        QVERIFY2(created, qPrintable(created.error_or(store::Failure{}).text));
         QCOMPARE(store::startupFaults(path), QStringList());
-        QVERIFY2(store::checkAtStartup(path, &error), qPrintable(error));
+        const store::Expected<void> checked = store::checkAtStartup(path);
+        QVERIFY2(checked, qPrintable(checked.error_or(store::Failure{}).text));
         return;
     }
-    QVERIFY(!store::createDatabase(path, QStringLiteral("admin123"), &error));
+    const store::Expected<void> refused = store::createDatabase(path, QStringLiteral("admin123"));
+    QVERIFY(!refused);
+    const QString error = refused.error().text;
     const QString tooLong = QStringLiteral("the folder's path is too long for the database engine "
                                            "(%1 characters, at most %2)")
                                 .arg(limit + 1)
@@ -272,7 +275,8 @@ void StartupCheckTest::folderTooLongForTheEngineIsSaid() {
     QVERIFY2(error.endsWith(tooLong), qPrintable(error));
     QVERIFY(folderEntries(folder).isEmpty());
     const QString made = dir.filePath(core::kDatabaseFileName);
-    QVERIFY2(store::createDatabase(made, QStringLiteral("admin123"), &error), qPrintable(error));
+    const store::Expected<void> created = store::createDatabase(made, QStringLiteral("admin123"));
+    QVERIFY2(created, qPrintable(created.error_or(store::Failure{}).text));
     QVERIFY(QFile::copy(made, path));
     QCOMPARE(store::startupFaults(path), QStringList{tooLong});
     {
@@ -310,11 +314,11 @@ void StartupCheckTest::olderFileIsAdopted() {
         raw.exec(QStringLiteral("INSERT INTO tblNew (Name) VALUES ('Ann M. Reyes')"));
     }
     QCOMPARE(folderEntries(seams.folder()), QStringList{core::kDatabaseFileName});
-    QString error;
-    QVERIFY2(store::checkAtStartup(path, &error), qPrintable(error));
+    const store::Expected<void> checked = store::checkAtStartup(path);
+    QVERIFY2(checked, qPrintable(checked.error_or(store::Failure{}).text));
 
     QCOMPARE(folderEntries(seams.folder()), QStringList{core::kDatabaseFileName});
-    const std::optional<store::FileHeader> header = store::readFileHeader(path, &error);
+    const store::Expected<store::FileHeader> header = store::readFileHeader(path);
     QVERIFY(header);
     QCOMPARE(header->applicationId, store::kApplicationId);
     QVERIFY(header->fileId != 0);

@@ -163,9 +163,9 @@ void StoreTest::folderReachesTheEngineAsItIs() {
     QString error;
     for (const QString& where : {folder, decoy}) {
         QVERIFY(QDir().mkpath(where));
-        QVERIFY2(store::createDatabase(QDir(where).filePath(core::kDatabaseFileName),
-                                       QStringLiteral("admin123"), &error),
-                 qPrintable(error));
+        const store::Expected<void> created = store::createDatabase(
+            QDir(where).filePath(core::kDatabaseFileName), QStringLiteral("admin123"));
+        QVERIFY2(created, qPrintable(created.error_or(store::Failure{}).text));
     }
     const core::Connection connection = core::connectionStringA(folder);
     QVERIFY(connection.text.contains(folderName));
@@ -189,9 +189,9 @@ void StoreTest::bothSpellingsOpenTheSameFile() {
     const QString folder = QDir(seams.folder()).filePath(oddName);
     QVERIFY(QDir().mkpath(folder));
     QString error;
-    QVERIFY2(store::createDatabase(QDir(folder).filePath(core::kDatabaseFileName),
-                                   QStringLiteral("admin"), &error),
-             qPrintable(error));
+    const store::Expected<void> created = store::createDatabase(
+        QDir(folder).filePath(core::kDatabaseFileName), QStringLiteral("admin"));
+    QVERIFY2(created, qPrintable(created.error_or(store::Failure{}).text));
 
     auto a = control(core::connectionStringA(folder), QStringLiteral("tblRem"));
     QVERIFY2(a->Refresh(), qPrintable(a->error()));
@@ -451,7 +451,8 @@ void StoreTest::badInputFailsRefresh() {
         named ? core::connectionStringA(seams.folder())
               : core::Connection{QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0"), {}});
     dc.setRecordSource(recordSource);
-    QVERIFY(!dc.Refresh());
+    const store::Expected<void> refreshed = dc.Refresh();
+    QVERIFY(!refreshed);
     QVERIFY2(dc.error().contains(errorPart), qPrintable(dc.error()));
     // A window that passes the failure over finds an empty record set and a model to show.
     QVERIFY(!dc.Recordset()->MoveFirst());
@@ -459,7 +460,7 @@ void StoreTest::badInputFailsRefresh() {
     QVERIFY(dc.model());
 
     StderrCapture err;
-    QCOMPARE(ui::notCaught(false, dc), false);
+    QCOMPARE(ui::notCaught(refreshed, dc), false);
     const QString written = err.text();
     QCOMPARE(seams.boxes.size(), 1);
     const quiltest::Box box = seams.boxes.first();
@@ -487,9 +488,10 @@ void StoreTest::readOnlyFileFailsRefresh() {
         QSKIP("this user may write to a write-protected file (root), so it cannot be made "
               "read-only here");
     auto results = control(core::connectionStringA(seams.folder()), QStringLiteral("tblRem"));
-    QVERIFY(!results->Refresh());
+    const store::Expected<void> refreshed = results->Refresh();
+    QVERIFY(!refreshed);
     QVERIFY2(results->error().contains(QLatin1String("read-only")), qPrintable(results->error()));
-    QVERIFY(!ui::notCaught(false, *results));
+    QVERIFY(!ui::notCaught(refreshed, *results));
     QCOMPARE(seams.boxes.size(), 1);
     QVERIFY2(seams.boxes.first().text.contains(path), qPrintable(seams.boxes.first().text));
     QCOMPARE(seams.endCodes, QList<int>{1});
@@ -514,7 +516,8 @@ void StoreTest::fileRemovedOrReplacedWhileOpen() {
     if (replaced) {
         const QString other = QDir(seams.folder()).filePath(QStringLiteral("other.mdb"));
         QString error;
-        QVERIFY2(store::createDatabase(other, QStringLiteral("admin"), &error), qPrintable(error));
+        const store::Expected<void> created = store::createDatabase(other, QStringLiteral("admin"));
+        QVERIFY2(created, qPrintable(created.error_or(store::Failure{}).text));
         QCOMPARE(
             std::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
             0);
@@ -686,8 +689,8 @@ void StoreTest::journalModeIsNeverSwitched() {
 void StoreTest::createDatabaseLaysOutTheFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath(core::kDatabaseFileName);
-    QString error;
-    QVERIFY2(store::createDatabase(path, QStringLiteral("pa'ss word"), &error), qPrintable(error));
+    const store::Expected<void> created = store::createDatabase(path, QStringLiteral("pa'ss word"));
+    QVERIFY2(created, qPrintable(created.error_or(store::Failure{}).text));
     QCOMPARE(folderEntries(dir.path()), QStringList{core::kDatabaseFileName});
     // The file holds the admin password: its owner alone may read it.
     QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
@@ -733,8 +736,9 @@ void StoreTest::createDatabaseRefuses() {
     }
     const QStringList before = folderEntries(dir.path());
 
-    QString error;
-    QVERIFY(!store::createDatabase(path, QStringLiteral("admin"), &error));
+    const store::Expected<void> created = store::createDatabase(path, QStringLiteral("admin"));
+    QVERIFY(!created);
+    const QString error = created.error().text;
     QVERIFY2(error.contains(errorPart), qPrintable(error));
     QCOMPARE(folderEntries(dir.path()), before);
     if (!obstacle.isEmpty() && obstacle != QLatin1String("link")) {

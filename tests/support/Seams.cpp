@@ -94,9 +94,15 @@ QString Seams::databaseName() const {
 
 void Seams::createDatabase(const QString& adminPassword) {
     QString error;
-    if (onServer() ? !useServer(dir.path(), adminPassword, &error)
-                   : !store::createDatabase(databasePath(), adminPassword, &error))
-        QFAIL(qPrintable(QStringLiteral("cannot create the test database: ") + error));
+    if (onServer()) {
+        if (!useServer(dir.path(), adminPassword, &error))
+            QFAIL(qPrintable(QStringLiteral("cannot create the test database: ") + error));
+        return;
+    }
+    const store::Expected<void> created = store::createDatabase(databasePath(), adminPassword);
+    if (!created)
+        QFAIL(
+            qPrintable(QStringLiteral("cannot create the test database: ") + created.error().text));
 }
 
 } // namespace quiltest

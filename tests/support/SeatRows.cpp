@@ -13,7 +13,7 @@
 
 namespace quiltest {
 
-bool addNumberedResult(store::DataControl& results, const QString& tag, int k) {
+store::Written addNumberedResult(store::DataControl& results, const QString& tag, int k) {
     store::RecordSet* rows = results.Recordset();
     rows->AddNew();
     const std::pair<const char*, QString> fields[] = {
@@ -22,8 +22,8 @@ bool addNumberedResult(store::DataControl& results, const QString& tag, int k) {
         {"Errors", QStringLiteral("1")},        {"Accuracy", QStringLiteral("96.2")},
         {"Keystroke", QStringLiteral("80")}};
     for (const auto& [name, value] : fields)
-        if (!rows->setValue(QLatin1String(name), value))
-            return false;
+        if (const store::Expected<void> set = rows->setValue(QLatin1String(name), value); !set)
+            return core::Unexpected(set.error());
     return rows->Update();
 }
 
@@ -32,21 +32,30 @@ store::ServerRoles testRoles(const QString& database) {
 }
 
 bool makeSeatTables(const QString& uri, const QString& adminPassword, QString* error) {
-    const std::optional<core::ServerUri> server = core::parseServerUri(uri, error);
+    const core::Expected<core::ServerUri> server = core::parseServerUri(uri);
+    if (!server) {
+        *error = server.error();
+        return false;
+    }
     const QString name = QStringLiteral("seat-tables");
-    const bool made = server && store::openServer(name, *server, error) &&
-                      store::createServerTables(QSqlDatabase::database(name, false), adminPassword,
-                                                error, testRoles(server->databaseName));
+    bool made = store::openServer(name, *server, error);
+    if (made) {
+        const store::Expected<store::ServerMade> tables = store::createServerTables(
+            QSqlDatabase::database(name, false), adminPassword, testRoles(server->databaseName));
+        if (!tables) {
+            *error = tables.error().text;
+            made = false;
+        }
+    }
     QSqlDatabase::database(name, false).close();
     QSqlDatabase::removeDatabase(name);
     return made;
 }
 
 store::ServerStore* useSeatServer(const QString& uri, const QString& folder) {
-    QString error;
-    const std::optional<core::ServerUri> server = core::parseServerUri(uri, &error);
+    const core::Expected<core::ServerUri> server = core::parseServerUri(uri);
     if (!server) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+        std::fprintf(stderr, "%s\n", qPrintable(server.error()));
         return nullptr;
     }
     store::chooseServer(std::make_unique<store::ServerStore>(

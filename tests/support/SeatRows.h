@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Outcome.h"
 #include "store/ServerSchema.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ namespace quiltest {
 
 // Adds the k-th result row of a seat that stores numbered rows (the fault tests' and the
 // load benchmark's): Name is the seat's tag and Time the number, as large as a real row.
-bool addNumberedResult(store::DataControl& results, const QString& tag, int k);
+store::Written addNumberedResult(store::DataControl& results, const QString& tag, int k);
 
 // The roles of a test's database on a server that other databases of the test share: one
 // seats' role for all, an examiner's role of the database's own (roles belong to the whole

@@ -13,7 +13,8 @@ namespace quiltest {
 ServerConnection::ServerConnection(const QString& uri) {
     static int count = 0;
     name = QStringLiteral("test-server-connection-%1").arg(++count);
-    const std::optional<core::ServerUri> server = core::parseServerUri(uri, &failure);
+    const core::Expected<core::ServerUri> server = core::parseServerUri(uri);
+    failure = server.error_or(QString());
     open = server && store::openServer(name, *server, &failure);
 }
 

@@ -78,8 +78,12 @@ QStringList dropStatements(const store::ServerRoles& roles) {
 // case before dropped or changed; the admin password in tblAdm.
 bool makeTables(const QString& uri, const QString& adminPassword, QString* error) {
     const QString name = QStringLiteral("quiltest-tables");
-    const std::optional<core::ServerUri> server = core::parseServerUri(uri, error);
-    if (!server || !store::openServer(name, *server, error))
+    const core::Expected<core::ServerUri> server = core::parseServerUri(uri);
+    if (!server) {
+        *error = server.error();
+        return false;
+    }
+    if (!store::openServer(name, *server, error))
         return false;
     const store::ServerRoles roles = testRoles(server->databaseName);
     bool made = true;
@@ -92,7 +96,14 @@ bool makeTables(const QString& uri, const QString& adminPassword, QString* error
                 made = false;
             }
         }
-        made = made && store::createServerTables(db, adminPassword, error, roles);
+        if (made) {
+            const store::Expected<store::ServerMade> tables =
+                store::createServerTables(db, adminPassword, roles);
+            if (!tables) {
+                *error = tables.error().text;
+                made = false;
+            }
+        }
         // The tests add rows of other seats as the file's tests do, without a row id.
         for (const char* table : {"tblRem", "tblSystem"}) {
             if (made && !query.exec(QStringLiteral("ALTER TABLE \"%1\" ALTER COLUMN \"RowId\" "
@@ -183,9 +194,11 @@ bool useServer(const QString& folder, const QString& adminPassword, QString* err
         return false;
     if (!makeTables(uri, adminPassword, error))
         return false;
-    const std::optional<core::ServerUri> server = core::parseServerUri(uri, error);
-    if (!server)
+    const core::Expected<core::ServerUri> server = core::parseServerUri(uri);
+    if (!server) {
+        *error = server.error();
         return false;
+    }
     auto chosen = std::make_unique<store::ServerStore>(
         *server, QDir(folder).filePath(QStringLiteral("outbox.sqlite")));
     // A busy machine answers late now and then; the tests of the bound set their own.

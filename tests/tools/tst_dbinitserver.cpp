@@ -202,7 +202,8 @@ void DbInitServerTest::createsTheTablesOfTheFile() {
 
     const QString file = dir.filePath(database + QStringLiteral(".mdb"));
     QString error;
-    QVERIFY2(store::createDatabase(file, QStringLiteral("admin"), &error), qPrintable(error));
+    const store::Expected<void> created = store::createDatabase(file, QStringLiteral("admin"));
+    QVERIFY2(created, qPrintable(created.error_or(store::Failure{}).text));
     ServerConnection db(server->uri(database));
     QVERIFY2(db.isOpen(), qPrintable(db.error()));
     // The audit trail too, beside the four tables.

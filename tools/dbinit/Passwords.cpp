@@ -15,19 +15,17 @@ namespace {
 constexpr qsizetype kLongestLine = 4096; // bytes
 
 // subject: what the line is, for the message ("the first line of FILE").
-std::optional<QString> decodedLine(QByteArray line, const QString& subject, QString* error) {
+core::Expected<QString> decodedLine(QByteArray line, const QString& subject) {
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(line);
-    if (decoder.hasError()) {
-        *error = QStringLiteral("%1 is not UTF-8 text").arg(subject);
-        return std::nullopt;
-    }
+    if (decoder.hasError())
+        return core::Unexpected(QStringLiteral("%1 is not UTF-8 text").arg(subject));
     return text;
 }
 
-std::optional<QByteArray> firstLine(QFile& file, const QString& source, QString* error) {
+core::Expected<QByteArray> firstLine(QFile& file, const QString& source) {
     QByteArray line;
     char byte = 0;
     while (line.size() <= kLongestLine && file.getChar(&byte)) {
@@ -36,17 +34,35 @@ std::optional<QByteArray> firstLine(QFile& file, const QString& source, QString*
             return line;
     }
     if (line.size() > kLongestLine)
-        *error = QStringLiteral("the first line of %1 is longer than %2 bytes")
-                     .arg(source)
-                     .arg(kLongestLine);
-    else if (file.error() != QFileDevice::NoError)
-        *error = QStringLiteral("cannot read %1: %2").arg(source, file.errorString());
-    else if (line.isEmpty())
-        *error = QStringLiteral("%1 is empty; its first line should hold the admin password")
-                     .arg(source);
-    else
-        return line;
-    return std::nullopt;
+        return core::Unexpected(QStringLiteral("the first line of %1 is longer than %2 bytes")
+                                    .arg(source)
+                                    .arg(kLongestLine));
+    if (file.error() != QFileDevice::NoError)
+        return core::Unexpected(
+            QStringLiteral("cannot read %1: %2").arg(source, file.errorString()));
+    if (line.isEmpty())
+        return core::Unexpected(
+            QStringLiteral("%1 is empty; its first line should hold the admin password")
+                .arg(source));
+    return line;
+}
+
+// The line typed at the terminal or the file's first line.
+core::Expected<QByteArray> lineFrom(const QString& fileName, const QString& source) {
+    const bool fromInput = fileName == QLatin1String("-");
+    if (fromInput && isatty(STDIN_FILENO)) {
+        const std::optional<QByteArray> typed = readHiddenLine("Admin password: ");
+        if (!typed)
+            return core::Unexpected(QStringLiteral("standard input ended before a line"));
+        return *typed;
+    }
+    QFile file(fromInput ? QString() : fileName);
+    const bool opened =
+        fromInput ? file.open(STDIN_FILENO, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
+    if (!opened)
+        return core::Unexpected(
+            QStringLiteral("cannot read %1: %2").arg(source, file.errorString()));
+    return firstLine(file, source);
 }
 
 } // namespace
@@ -75,54 +91,36 @@ QString generatedPassword() {
     return password;
 }
 
-std::optional<QString> passwordFromFile(const QString& fileName, QString* error) {
-    const bool fromInput = fileName == QLatin1String("-");
-    const QString source = fromInput ? QStringLiteral("standard input") : fileName;
-    std::optional<QByteArray> line;
-    if (fromInput && isatty(STDIN_FILENO)) {
-        line = readHiddenLine("Admin password: ");
-        if (!line)
-            *error = QStringLiteral("standard input ended before a line");
-    } else {
-        QFile file(fromInput ? QString() : fileName);
-        const bool opened = fromInput ? file.open(STDIN_FILENO, QIODevice::ReadOnly)
-                                      : file.open(QIODevice::ReadOnly);
-        if (!opened) {
-            *error = QStringLiteral("cannot read %1: %2").arg(source, file.errorString());
-            return std::nullopt;
-        }
-        line = firstLine(file, source, error);
-    }
+core::Expected<QString> passwordFromFile(const QString& fileName) {
+    const QString source =
+        fileName == QLatin1String("-") ? QStringLiteral("standard input") : fileName;
+    const core::Expected<QByteArray> line = lineFrom(fileName, source);
     if (!line)
-        return std::nullopt;
+        return core::Unexpected(line.error());
     const QString subject = QStringLiteral("the first line of %1").arg(source);
-    std::optional<QString> password = decodedLine(*line, subject, error);
-    if (password && password->isEmpty()) {
-        *error = subject + QStringLiteral(" is empty; it should hold the admin password");
-        return std::nullopt;
-    }
+    const core::Expected<QString> password = decodedLine(*line, subject);
+    if (password && password->isEmpty())
+        return core::Unexpected(subject +
+                                QStringLiteral(" is empty; it should hold the admin password"));
     return password;
 }
 
-std::optional<QString> passwordFromTerminal(QString* error) {
+core::Expected<QString> passwordFromTerminal() {
     const QString subject = QStringLiteral("the typed password");
     const std::optional<QByteArray> first = readHiddenLine("Admin password: ");
-    if (!first) {
-        *error = QStringLiteral("no admin password given");
-        return std::nullopt;
-    }
-    const std::optional<QString> password = decodedLine(*first, subject, error);
+    if (!first)
+        return core::Unexpected(QStringLiteral("no admin password given"));
+    const core::Expected<QString> password = decodedLine(*first, subject);
     if (!password)
-        return std::nullopt;
+        return password;
     // Refused at once, before it is typed a second time.
-    *error = passwordProblem(*password);
-    if (!error->isEmpty())
-        return std::nullopt;
+    if (const QString problem = passwordProblem(*password); !problem.isEmpty())
+        return core::Unexpected(problem);
     const std::optional<QByteArray> second = readHiddenLine("Admin password again: ");
-    if (!second || decodedLine(*second, subject, error) != password) {
-        *error = QStringLiteral("the two passwords differ");
-        return std::nullopt;
-    }
+    const core::Expected<QString> again =
+        second ? decodedLine(*second, subject) : core::Expected<QString>();
+    if (!second || !again || *again != *password)
+        return core::Unexpected(QStringLiteral("the two passwords differ"));
     return password;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/Expected.h"
+
 #include <QString>
-#include <optional>
 
 namespace dbinit {
 
@@ -16,11 +17,11 @@ QString passwordProblem(const QString& password);
 QString generatedPassword();
 
 // The first line of a file, "-" standing for standard input (asked for with echo off when that
-// is a terminal), without its line end. nullopt with *error set when there is no such line or
-// it is not UTF-8 text.
-std::optional<QString> passwordFromFile(const QString& fileName, QString* error);
+// is a terminal), without its line end. Fails when there is no such line or it is not UTF-8
+// text.
+core::Expected<QString> passwordFromFile(const QString& fileName);
 
-// Asked at the terminal, twice; nullopt with *error set when refused.
-std::optional<QString> passwordFromTerminal(QString* error);
+// Asked at the terminal, twice; fails when refused.
+core::Expected<QString> passwordFromTerminal();
 
 } // namespace dbinit

@@ -15,12 +15,10 @@ namespace {
 
 const QString kConnection = QStringLiteral("quil-dbinit-server");
 
-std::optional<QString> currentDatabase(const QSqlDatabase& db, QString* error) {
+core::Expected<QString> currentDatabase(const QSqlDatabase& db) {
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT current_database()")) || !query.next()) {
-        *error = store::serverErrorText(query.lastError());
-        return std::nullopt;
-    }
+    if (!query.exec(QStringLiteral("SELECT current_database()")) || !query.next())
+        return core::Unexpected(store::serverErrorText(query.lastError()));
     return query.value(0).toString();
 }
 
@@ -66,49 +64,42 @@ QString scriptText(const QString& shown, const QString& database, const QString&
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-bool create(const core::ServerUri& server, const QString& adminPassword, bool passwordGenerated,
-            const store::ServerRoles& roles, QString* script, QString* error) {
+core::Expected<QString> create(const core::ServerUri& server, const QString& adminPassword,
+                               bool passwordGenerated, const store::ServerRoles& roles) {
     const QString shown = core::displayText(server);
     QString reason;
-    if (!store::openServer(kConnection, server, &reason)) {
-        *error = QStringLiteral("cannot reach %1: %2").arg(shown, reason);
-        return false;
-    }
+    if (!store::openServer(kConnection, server, &reason))
+        return core::Unexpected(QStringLiteral("cannot reach %1: %2").arg(shown, reason));
     const QSqlDatabase db = QSqlDatabase::database(kConnection, false);
-    const std::optional<QString> database = currentDatabase(db, &reason);
-    store::ServerMade made;
-    if (!database || !store::createServerTables(db, adminPassword, &reason, roles, &made)) {
-        *error = QStringLiteral("%1: %2").arg(shown, reason);
-        return false;
-    }
-    *script = scriptText(shown, *database, adminPassword, passwordGenerated, roles, made);
-    return true;
+    const core::Expected<QString> database = currentDatabase(db);
+    if (!database)
+        return core::Unexpected(QStringLiteral("%1: %2").arg(shown, database.error()));
+    const store::Expected<store::ServerMade> made =
+        store::createServerTables(db, adminPassword, roles);
+    if (!made)
+        return core::Unexpected(QStringLiteral("%1: %2").arg(shown, made.error().text));
+    return scriptText(shown, *database, adminPassword, passwordGenerated, roles, *made);
 }
 
 } // namespace
 
-std::optional<core::ServerUri> serverFromArgument(const QString& text, QString* error) {
-    QString reason;
-    std::optional<core::ServerUri> server = core::parseServerUri(text, &reason);
-    if (!server) {
-        *error = QStringLiteral("--server: ") + reason;
-        return std::nullopt;
-    }
+core::Expected<core::ServerUri> serverFromArgument(const QString& text) {
+    const core::Expected<core::ServerUri> server = core::parseServerUri(text);
+    if (!server)
+        return core::Unexpected(QStringLiteral("--server: ") + server.error());
     if (!server->password.isEmpty() ||
-        !core::option(*server, QStringLiteral("sslpassword")).isNull()) {
-        *error = QStringLiteral("--server: the URI holds a password, which the process list "
-                                "shows to every user of this machine; leave it out and put it "
-                                "in ~/.pgpass or in a file named by PGPASSFILE, where libpq "
-                                "finds it");
-        return std::nullopt;
-    }
+        !core::option(*server, QStringLiteral("sslpassword")).isNull())
+        return core::Unexpected(QStringLiteral("--server: the URI holds a password, which the "
+                                               "process list shows to every user of this "
+                                               "machine; leave it out and put it in ~/.pgpass or "
+                                               "in a file named by PGPASSFILE, where libpq finds "
+                                               "it"));
     return server;
 }
 
-bool createOnServer(const core::ServerUri& server, const QString& adminPassword,
-                    bool passwordGenerated, const store::ServerRoles& roles, QString* script,
-                    QString* error) {
-    const bool created = create(server, adminPassword, passwordGenerated, roles, script, error);
+core::Expected<QString> createOnServer(const core::ServerUri& server, const QString& adminPassword,
+                                       bool passwordGenerated, const store::ServerRoles& roles) {
+    const core::Expected<QString> created = create(server, adminPassword, passwordGenerated, roles);
     QSqlDatabase::database(kConnection, false).close();
     QSqlDatabase::removeDatabase(kConnection);
     return created;

@@ -7,19 +7,29 @@
 
 namespace dbinit {
 
-bool upgradeOnServer(const core::ServerUri& server, QStringList* done, QString* error) {
-    const QString connection = QStringLiteral("quil-dbinit-upgrade");
+namespace {
+
+core::Expected<QStringList> upgradeThrough(const QString& connection,
+                                           const core::ServerUri& server) {
     const QString shown = core::displayText(server);
     QString reason;
-    bool upgraded = false;
     if (!store::openServer(connection, server, &reason))
-        *error = QStringLiteral("cannot reach %1: %2").arg(shown, reason);
-    else if (!(upgraded = store::upgradeServerAudit(QSqlDatabase::database(connection, false), done,
-                                                    &reason)))
-        *error = QStringLiteral("%1: %2").arg(shown, reason);
+        return core::Unexpected(QStringLiteral("cannot reach %1: %2").arg(shown, reason));
+    const store::Expected<QStringList> done =
+        store::upgradeServerAudit(QSqlDatabase::database(connection, false));
+    if (!done)
+        return core::Unexpected(QStringLiteral("%1: %2").arg(shown, done.error().text));
+    return *done;
+}
+
+} // namespace
+
+core::Expected<QStringList> upgradeOnServer(const core::ServerUri& server) {
+    const QString connection = QStringLiteral("quil-dbinit-upgrade");
+    const core::Expected<QStringList> done = upgradeThrough(connection, server);
     QSqlDatabase::database(connection, false).close();
     QSqlDatabase::removeDatabase(connection);
-    return upgraded;
+    return done;
 }
 
 } // namespace dbinit

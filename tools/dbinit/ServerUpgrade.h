@@ -8,9 +8,9 @@
 namespace dbinit {
 
 // Brings the tables on the server up to this version: adds the audit trail and its triggers
-// where the database was made before them, in one transaction. *done says what was done, one
-// line each (empty: it lacked nothing). False with *error when the server cannot be reached or
-// lacks the four tables; nothing is changed then.
-bool upgradeOnServer(const core::ServerUri& server, QStringList* done, QString* error);
+// where the database was made before them, in one transaction. What was done, one line each
+// (empty: it lacked nothing). Fails when the server cannot be reached or lacks the four tables;
+// nothing is changed then.
+core::Expected<QStringList> upgradeOnServer(const core::ServerUri& server);
 
 } // namespace dbinit
