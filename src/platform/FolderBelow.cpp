@@ -1,6 +1,10 @@
 #include "platform/FolderBelow.h"
 
+#include "platform/UserName.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -57,6 +61,20 @@ int openFolderBelow(const QString& base, const QStringList& components, QString*
         folder = next;
     }
     return folder;
+}
+
+int openOwnFolder(const QString& folder, QString* error) {
+    const QString home = QDir::cleanPath(userHome());
+    const QString path = QDir::cleanPath(folder);
+    if (!home.isEmpty() && home != QLatin1String("/") && path.startsWith(home + QLatin1Char('/')))
+        return openFolderBelow(
+            home, path.mid(home.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts), error);
+    const QString parent = QFileInfo(path).path();
+    if (!QDir().mkpath(parent)) {
+        *error = QStringLiteral("the folder %1 cannot be made").arg(path);
+        return -1;
+    }
+    return openFolderBelow(parent, {QFileInfo(path).fileName()}, error);
 }
 
 } // namespace platform

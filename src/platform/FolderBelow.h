@@ -14,4 +14,10 @@ namespace platform {
 // was refused and why.
 int openFolderBelow(const QString& base, const QStringList& components, QString* error);
 
+// Opens folder for a file of the user's own, made where it is missing: below the user's home
+// (userHome) every folder from the home on, as openFolderBelow opens them; elsewhere (a folder
+// an XDG variable names outside the home) its parent as it is named, then folder that way.
+// The descriptor (the caller closes it), or -1 with *error.
+int openOwnFolder(const QString& folder, QString* error);
+
 } // namespace platform

@@ -9,4 +9,9 @@ namespace platform {
 // name there. The environment does not choose it.
 QString userName();
 
+// The home folder of that user: with raised ids as the system's user database has it (the
+// caller's environment does not choose where the program keeps the user's files), otherwise
+// as Qt finds it ($HOME). Empty when the user database has none.
+QString userHome();
+
 } // namespace platform

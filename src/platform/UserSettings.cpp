@@ -3,13 +3,14 @@
 #include "platform/FolderBelow.h"
 #include "platform/OwnRights.h"
 #include "platform/RaisedIds.h"
+#include "platform/RegularFile.h"
+#include "platform/UserName.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QVarLengthArray>
-#include <pwd.h>
+#include <optional>
 #include <unistd.h>
 
 namespace platform {
@@ -18,42 +19,22 @@ namespace {
 const QString kFolderName = QStringLiteral("quil-data-entry");
 const QString kFileName = QStringLiteral("view.conf");
 
-// The home of the user who started the program, as the system's user list has it.
-QString listedHome() {
-    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    QVarLengthArray<char, 1024> buffer(suggested > 0 ? suggested : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), size_t(buffer.size()), &found) == 0 &&
-        found && found->pw_dir && *found->pw_dir)
-        return QFile::decodeName(found->pw_dir);
-    return QString();
-}
+// A file of a few lines: anything larger is no file of the program's.
+constexpr qsizetype kMostBytes = 64 * 1024;
 
-QString userHome() {
-    return runsWithRaisedIds() ? listedHome() : QDir::homePath();
-}
-
-// The settings' folder, made where it is missing: below the home each folder on the way is
-// the user's own and no link is followed; elsewhere (a configuration folder outside the home)
-// only the last one is made that way, in its parent as it is named.
-bool prepareFolder(const QString& folder, QString* error) {
-    const QString home = QDir::cleanPath(userHome());
-    QString base = QFileInfo(folder).path();
-    QStringList below{QFileInfo(folder).fileName()};
-    if (!home.isEmpty() && home != QLatin1String("/") &&
-        folder.startsWith(home + QLatin1Char('/'))) {
-        base = home;
-        below = folder.mid(home.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    } else if (!QDir().mkpath(base)) {
-        *error = QStringLiteral("the folder %1 cannot be made").arg(base);
-        return false;
+// The value of key in the INI text QSettings writes ("key=value" lines; the keys are the
+// program's own plain words, in the [General] section).
+std::optional<int> valueIn(const QByteArray& text, const QString& key) {
+    const QByteArray start = key.toUtf8() + '=';
+    for (const QByteArray& line : text.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!trimmed.startsWith(start))
+            continue;
+        bool ok = false;
+        const int value = trimmed.mid(start.size()).trimmed().toInt(&ok);
+        return ok ? std::optional<int>(value) : std::nullopt;
     }
-    const int fd = openFolderBelow(base, below, error);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    return std::nullopt;
 }
 
 } // namespace
@@ -61,26 +42,28 @@ bool prepareFolder(const QString& folder, QString* error) {
 QString userSettingsPath() {
     const QString configHome =
         runsWithRaisedIds()
-            ? QDir(listedHome()).filePath(QStringLiteral(".config"))
+            ? QDir(userHome()).filePath(QStringLiteral(".config"))
             : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return QDir(configHome).filePath(kFolderName + QLatin1Char('/') + kFileName);
 }
 
 int readUserSetting(const QString& path, const QString& key, int fallback) {
     const OwnRights own;
-    // Anything but a regular file (a FIFO, say) would hold the program up: it is not read.
-    if (!QFileInfo(path).isFile())
+    // Judged once opened: anything but a regular file (a FIFO, say) would hold the program up,
+    // and is not read.
+    QByteArray text;
+    QString error;
+    if (readRegularFile(path, kMostBytes, &text, &error) != FileRead::Read)
         return fallback;
-    const QSettings file(path, QSettings::IniFormat);
-    bool ok = false;
-    const int value = file.value(key).toInt(&ok);
-    return ok ? value : fallback;
+    return valueIn(text, key).value_or(fallback);
 }
 
 bool writeUserSetting(const QString& path, const QString& key, int value, QString* error) {
     const OwnRights own;
-    if (!prepareFolder(QDir::cleanPath(QFileInfo(path).absolutePath()), error))
+    const int folder = openOwnFolder(QFileInfo(path).absolutePath(), error);
+    if (folder < 0)
         return false;
+    ::close(folder);
     QSettings file(path, QSettings::IniFormat);
     file.setValue(key, value);
     file.sync();

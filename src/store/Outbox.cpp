@@ -2,6 +2,7 @@
 
 #include "platform/FolderBelow.h"
 #include "platform/RaisedIds.h"
+#include "platform/UserName.h"
 #include "store/Outcome.h"
 #include "store/Schema.h"
 #include "store/Server.h"
@@ -17,7 +18,6 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,34 +58,6 @@ QString serverInsert(const QString& table, const QStringList& names) {
              sqlite::quoted(kRowIdColumn));
 }
 
-// The user's home folder. Installed setgid, as the system's user list has it: the caller's
-// environment does not choose where the program keeps rows.
-QString userHome() {
-    if (!platform::runsWithRaisedIds())
-        return QDir::homePath();
-    const passwd* user = ::getpwuid(::getuid());
-    return user && user->pw_dir ? QFile::decodeName(user->pw_dir) : QString();
-}
-
-// Where the outbox's folders begin: the home folder when the outbox lies below it, and every
-// folder from there on is the user's own, never reached through a link (a link to the data
-// folder, say); elsewhere (a folder $XDG_DATA_HOME names outside the home) the outbox's
-// parent folder, made as it is named.
-Expected<void> splitAtBase(const QString& folder, QString* base, QStringList* below) {
-    const QString home = QDir::cleanPath(userHome());
-    if (!home.isEmpty() && home != QLatin1String("/") &&
-        folder.startsWith(home + QLatin1Char('/'))) {
-        *base = home;
-        *below = folder.mid(home.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        return {};
-    }
-    *base = QFileInfo(folder).path();
-    *below = QStringList{QFileInfo(folder).fileName()};
-    if (QDir().mkpath(*base))
-        return {};
-    return refused(QStringLiteral("the folder %1 cannot be made").arg(folder));
-}
-
 // The outbox's folder, made when missing, and no link in the outbox file's place.
 Expected<void> prepareFolder(const QString& path) {
     const QFileInfo file(path);
@@ -108,13 +80,8 @@ Expected<void> prepareFolder(const QString& path) {
 } // namespace
 
 Expected<int> openOutboxFolder(const QString& path) {
-    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
-    QString base;
-    QStringList below;
-    if (const Expected<void> split = splitAtBase(folder, &base, &below); !split)
-        return core::Unexpected(split.error());
     QString error;
-    const int fd = platform::openFolderBelow(base, below, &error);
+    const int fd = platform::openOwnFolder(QFileInfo(path).absolutePath(), &error);
     if (fd < 0)
         return refused(error);
     // The user's own rows: nobody else reads the folder or the file.
@@ -125,7 +92,7 @@ Expected<int> openOutboxFolder(const QString& path) {
 QString Outbox::defaultPath() {
     const QString dataHome =
         platform::runsWithRaisedIds()
-            ? QDir(userHome()).filePath(QStringLiteral(".local/share"))
+            ? QDir(platform::userHome()).filePath(QStringLiteral(".local/share"))
             : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return QDir(dataHome).filePath(kFolderName + QLatin1Char('/') + kFileName);
 }

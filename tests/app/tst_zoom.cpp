@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,6 +68,7 @@ private slots:
     void controlsFollowTheirTwips();
     void theChoiceIsKeptForTheNextRun();
     void aLinkIsNoPlaceToKeepIt();
+    void aFifoIsNeverWaitedFor();
     void zoomKeysAreNoTyping_data();
     void zoomKeysAreNoTyping();
 
@@ -167,6 +169,15 @@ void ZoomTest::aLinkIsNoPlaceToKeepIt() {
                                         QStringLiteral("zoom"), 150, &error));
     QVERIFY2(error.contains(QStringLiteral("symbolic link")), qPrintable(error));
     QVERIFY(QDir(home.filePath(QStringLiteral("elsewhere"))).isEmpty());
+}
+
+// A FIFO in the file's place is judged once opened, without waiting for a writer that never
+// comes: the run starts at the fallback.
+void ZoomTest::aFifoIsNeverWaitedFor() {
+    const QTemporaryDir home;
+    const QString file = home.filePath(QStringLiteral("view.conf"));
+    QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    QCOMPARE(platform::readUserSetting(file, QStringLiteral("zoom"), 125), 125);
 }
 
 void ZoomTest::zoomKeysAreNoTyping_data() {
