@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/Expected.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace core {
+
+// What a field of an examiner's test takes from the keyboard. A key outside it is not typed.
+enum class Accepts {
+    Digits,         // 0-9
+    DigitsAndMarks, // 0-9 . - /
+    Letters,        // letters and spaces
+    Anything,       // any printable character
+};
+
+// Whether the field takes that character.
+bool accepts(Accepts kind, QChar character);
+// Whether every character of text is taken (an empty text is).
+bool acceptsAll(Accepts kind, const QString& text);
+// The word that names it in a definition and on the command line: "digits", "digits-marks",
+// "letters", "anything"; and back, nothing for an unknown word.
+QString acceptsWord(Accepts kind);
+std::optional<Accepts> acceptsFromWord(const QString& word);
+
+struct FormField {
+    QString caption;               // shown above the field's reference
+    int limit = 10;                // 1 to 64 characters
+    Accepts accepts = Accepts::Anything;
+};
+
+// Numbers made at each draw in place of a pool: digits before the point, digits after it, and
+// whether a number may be negative ("-" before it).
+struct NumberRule {
+    int digits = 4;   // 1 to 18
+    int decimals = 0; // 0 to 9
+    bool sign = false;
+};
+
+enum class Content { Imported, Generated };
+enum class Mode { OneRecord, RecordsUntilTime };
+enum class Feedback { None, RedOnLeaving };
+
+// The lowest figures that pass; a mark not set is not judged.
+struct PassMarks {
+    std::optional<qint64> netKph;
+    std::optional<double> accuracy; // percent, 0 to 100
+};
+
+// An examiner's test: everything the program needs to run and judge it but its pool.
+struct TestDefinition {
+    QString name;            // not a system test's, unique in the store, 1 to 40 characters
+    QList<FormField> fields; // 1 to 30
+    Content content = Content::Imported;
+    NumberRule numbers = {}; // for Generated content, every field alike
+    int seconds = 300;       // 10 to 900
+    Mode mode = Mode::OneRecord;
+    Feedback feedback = Feedback::None;
+    PassMarks marks = {};
+    std::optional<int> attemptsPerDay; // 1 to 99 when set
+    bool practiceRecord = false;       // one record, unscored and never stored, first
+};
+
+inline constexpr int kMaxFields = 30;
+inline constexpr int kMaxFieldLimit = 64;
+inline constexpr int kMinSeconds = 10;
+inline constexpr int kMaxSeconds = 900;
+inline constexpr int kMaxPoolRecords = 100000;
+inline constexpr int kMaxNameLength = 40;
+
+// Whether a name is one of the system's own tests ("Numeric", "Alpha", "Alpha-Numeric", in any
+// case, spaces around ignored).
+bool isSystemTestName(const QString& name);
+
+// Every rule above, the first one broken named in the program's words ("the test needs a name",
+// "field 3's limit must be 1 to 64", ...). A generated test's fields are all digits wide enough
+// for a number of its rule.
+Expected<void> validate(const TestDefinition& definition);
+
+// The definition as the store keeps it (compact JSON, keys in a fixed order, so that the same
+// definition always gives the same bytes) and read back; text that is not a valid definition is
+// refused with why.
+QByteArray definitionText(const TestDefinition& definition);
+Expected<TestDefinition> definitionFromText(const QByteArray& text);
+
+} // namespace core
