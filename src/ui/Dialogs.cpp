@@ -108,8 +108,7 @@ public:
         return box.exec() == QMessageBox::Retry ? Answer::Retry : Answer::Cancel;
     }
 
-    Answer yesOrNo(Icon icon, const QString& text, const QString& title,
-                   QWidget* parent) override {
+    Answer yesOrNo(Icon icon, const QString& text, const QString& title, QWidget* parent) override {
         TitledMessageBox box(qtIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No,
                              ownerOr(parent));
         box.setDefaultButton(QMessageBox::No);

@@ -40,8 +40,9 @@ public:
 
 // The dialogs of a run that nobody can answer, such as one on a platform without a screen, where
 // a modal dialog would wait for ever: each is answered at once (OK, Cancel, no file) and written
-// to out, so that none is answered unseen (a Yes or No question No). A save answer given here is the first save dialog's
-// answer instead of no file, as if typed into it; every later one chooses no file.
+// to out, so that none is answered unseen (a Yes or No question No). A save answer given here is
+// the first save dialog's answer instead of no file, as if typed into it; every later one chooses
+// no file.
 class AnsweredDialogs final : public Dialogs {
 public:
     explicit AnsweredDialogs(std::FILE* out = stderr, QString saveAnswer = {})

@@ -50,8 +50,7 @@ public:
     void message(ui::Icon icon, const QString& text, const QString& title, QWidget*) override;
     ui::Answer retryOrCancel(ui::Icon icon, const QString& text, const QString& title,
                              QWidget*) override;
-    ui::Answer yesOrNo(ui::Icon icon, const QString& text, const QString& title,
-                       QWidget*) override;
+    ui::Answer yesOrNo(ui::Icon icon, const QString& text, const QString& title, QWidget*) override;
     QString chooseSaveFile(const QString& title, const QString& suggestedPath, QWidget*) override;
 
 private:
