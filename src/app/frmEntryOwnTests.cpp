@@ -121,11 +121,10 @@ void frmEntry::startOwnTest(int index) {
         }
         if (*used >= *test.attemptsPerDay) {
             ui::messageBox(ui::Icon::Exclamation,
-                           QStringLiteral("%1 has used the %2 attempts at \"%3\" allowed in a day."
-                                          "\nIt can be taken again tomorrow.")
-                               .arg(Label21->text())
-                               .arg(*test.attemptsPerDay)
-                               .arg(test.name),
+                           QStringLiteral("%1 has used every attempt at \"%2\" allowed in a day "
+                                          "(%3).\nIt can be taken again tomorrow.")
+                               .arg(Label21->text(), test.name)
+                               .arg(*test.attemptsPerDay),
                            kTitle, this);
             return;
         }

@@ -52,7 +52,7 @@ QList<StoredText> hiringStoredTexts(const Result& r, const HiringFigures& f) {
             {QStringLiteral("Test"), r.test},
             {QStringLiteral("Time"), r.time},
             {QStringLiteral("Errors"), QString::number(s.fieldsWrong)},
-            {QStringLiteral("Accuracy"), oneDecimal(s.accuracy)},
+            {QStringLiteral("Accuracy"), core::accuracyText(s)},
             {QStringLiteral("Keystroke"), QString::number(s.keystrokes)},
             {store::kMillisecondsColumn, QString::number(r.milliseconds), true},
             {store::kNetKeystrokesColumn, QString::number(s.netKeystrokes), true},
@@ -77,7 +77,7 @@ QString hiringSummaryText(const QString& firstLine, const QString& currentDate,
                       QStringLiteral("Records keyed: %1").arg(s.records),
                       QStringLiteral("Fields right: %1").arg(s.fieldsRight),
                       QStringLiteral("Fields wrong: %1").arg(s.fieldsWrong),
-                      QStringLiteral("Accuracy: %1 %").arg(oneDecimal(s.accuracy)),
+                      QStringLiteral("Accuracy: %1 %").arg(core::accuracyText(s)),
                       QStringLiteral("Gross KPH: ") + whole(s.grossKph),
                       QStringLiteral("Net KPH: ") + whole(s.netKph),
                       QStringLiteral("Time used: ") + timeUsed(result.milliseconds),
@@ -92,7 +92,7 @@ QString hiringUnsavedText(const Result& r, const HiringFigures& f) {
     QString text = QStringLiteral("Date: %1\nAgent: %2\nTest: %3\nTime: %4\nFields wrong: %5\n"
                                   "Accuracy: %6 %\nKeyStroke: %7\nNet KPH: %8")
                        .arg(r.date, r.agent, r.test, r.time, QString::number(f.score.fieldsWrong),
-                            oneDecimal(f.score.accuracy), QString::number(f.score.keystrokes),
+                            core::accuracyText(f.score), QString::number(f.score.keystrokes),
                             whole(f.score.netKph));
     if (f.verdict != core::Verdict::Unjudged)
         text += QStringLiteral("\nResult: ") + core::verdictText(f.verdict);

@@ -4,14 +4,32 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QValidator>
 
 namespace exam {
+namespace {
+
+// Refuses an edit that would put a character the field does not take into it, typed or pasted.
+class AcceptsValidator final : public QValidator {
+public:
+    AcceptsValidator(core::Accepts accepts, QObject* parent)
+        : QValidator(parent), accepts(accepts) {}
+    State validate(QString& input, int&) const override {
+        return core::acceptsAll(accepts, input) ? Acceptable : Invalid;
+    }
+
+private:
+    core::Accepts accepts;
+};
+
+} // namespace
 
 OwnField::OwnField(const QString& name, QLabel* referenceLabel, const core::FormField& form,
                    QWidget* parent)
-    : QLineEdit(parent), reference(referenceLabel), accepts(form.accepts) {
+    : QLineEdit(parent), reference(referenceLabel) {
     setObjectName(name);
     setMaxLength(form.limit);
+    setValidator(new AcceptsValidator(form.accepts, this));
     // A field filled by typing moves on; one filled by a new record does not.
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (text().length() == maxLength())
@@ -60,12 +78,6 @@ void OwnField::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (refusesPaste && event->matches(QKeySequence::Paste)) {
-        event->accept();
-        return;
-    }
-    // A key that types a character the field does not take types nothing.
-    const QString typed = event->text();
-    if (!typed.isEmpty() && typed.at(0).isPrint() && !core::acceptsAll(accepts, typed)) {
         event->accept();
         return;
     }

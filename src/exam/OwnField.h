@@ -42,7 +42,6 @@ private:
     void setTextColour(const QColor& colour);
 
     QLabel* reference;
-    core::Accepts accepts;
     QWidget* successor = nullptr;
     bool coloursOnLeaving = false;
     bool refusesPaste = false;

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <cmath>
 
 namespace exam {
 namespace {
@@ -45,10 +44,6 @@ QString descriptionText(const core::TestDefinition& definition) {
         lines << QStringLiteral("A practice record comes first: it is not timed, scored or "
                                 "stored.");
     return lines.join(QStringLiteral("\r\n"));
-}
-
-double oneDecimal(double value) {
-    return std::round(value * 10) / 10;
 }
 
 } // namespace
@@ -244,18 +239,19 @@ void OwnRound::finish(const QString& firstLine, bool timedOut, bool abandoned) {
     // An attempt given up did not pass, whatever it reached before.
     if (abandoned && verdict == core::Verdict::Pass)
         verdict = core::Verdict::Fail;
-    view.correct.setNumber(oneDecimal(score.accuracy));
+    const double accuracy = core::accuracyText(score).toDouble();
+    view.correct.setNumber(accuracy);
     view.error.setNumber(score.fieldsWrong);
     view.keystrokes.setNumber(score.keystrokes);
-    const Result result{
-        .date = view.loadDate.text(),
-        .agent = view.agent.text(),
-        .test = definition.name,
-        .score = {oneDecimal(score.accuracy), double(score.fieldsWrong), double(score.keystrokes)},
-        .milliseconds = milliseconds,
-        .rightCharacters = score.netKeystrokes,
-        .hiring = HiringFigures{score, definition.marks, verdict, abandoned,
-                                isExam() ? std::optional<int>(focusLost) : std::nullopt}};
+    const Result result{.date = view.loadDate.text(),
+                        .agent = view.agent.text(),
+                        .test = definition.name,
+                        .score = {accuracy, double(score.fieldsWrong), double(score.keystrokes)},
+                        .milliseconds = milliseconds,
+                        .rightCharacters = score.netKeystrokes,
+                        .hiring =
+                            HiringFigures{score, definition.marks, verdict, abandoned,
+                                          isExam() ? std::optional<int>(focusLost) : std::nullopt}};
     phase = Phase::Idle;
     stopCountdown();
     view.countdownText.clear();
