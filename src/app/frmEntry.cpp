@@ -4,6 +4,7 @@
 #include "core/DatabasePlace.h"
 #include "core/IdleSelector.h"
 #include "exam/NumericRound.h"
+#include "exam/OwnRound.h"
 #include "exam/WordRound.h"
 #include "platform/Clock.h"
 #include "platform/DataFolderRights.h"
@@ -64,6 +65,7 @@ frmEntry::frmEntry(QWidget* parent) : QMainWindow(parent), random(platform::make
     adosearch->setObjectName(QStringLiteral("adosearch"));
     createNumericTest();
     createWordTests();
+    createOwnTests();
     describeControls();
     // Fixed size: the client area plus the menu bar, both as large as the zoom makes them.
     setFixedSize(sizeHint());
@@ -104,6 +106,7 @@ void frmEntry::Form_Load() {
 
     Label22->setText(platform::clock().dateText());
     sss->setMovie(platform::bannerMoviePath(platform::programFolder()));
+    refreshOwnTests();
 }
 
 void frmEntry::Timer1_Timer() {
@@ -111,6 +114,9 @@ void frmEntry::Timer1_Timer() {
 }
 
 void frmEntry::Reste_Click() {
+    // A running exam asks first, and is stored as abandoned when it ends.
+    if (!ownRound->mayReset())
+        return;
     Test->setEnabled(true);
     quilr->clear();
     for (exam::Round* round : std::as_const(rounds))

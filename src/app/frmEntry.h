@@ -1,7 +1,12 @@
 #pragma once
 
+#include "core/Expected.h"
+#include "core/TestDefinition.h"
+
 #include <QList>
 #include <QMainWindow>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 class Counter;
@@ -28,6 +33,7 @@ class DataControl;
 }
 namespace exam {
 class NumericRound;
+class OwnRound;
 class Round;
 class WordRound;
 struct RoundView;
@@ -68,6 +74,10 @@ public:
     QList<QLabel*> wordReferences;    // lblname, lblcourse, lblyear, sub1 ... sub9
     QList<QLabel*> wordSlotCaptions;  // Label40 ... Label42, then Label50 ... Label52
     QPushButton* Command2;            // the word tests' Done
+    QWidget* ownReferences;           // an examiner's test's captions and references
+    QWidget* ownEntries;              // its entry fields
+    QPushButton* ownDone;
+    QLabel* ownRecordLine; // the record on the panel, or the practice's notice
 
     // Hidden state.
     Counter* a;
@@ -81,6 +91,7 @@ public:
     Counter* se;
     Counter* Label22; // the date captured at load
     Counter* Label23; // the name of the test last started
+    Counter* ownSeconds;
 
     // Menu bar.
     QAction* menu;
@@ -93,6 +104,7 @@ public:
     QAction* alpha;
     QAction* number;
     QAction* an;
+    QList<QAction*> ownTestItems; // ownTest0 ...: the examiner's tests, below a separator
     QAction* Reste;
     QAction* amd;
     QAction* result;
@@ -104,6 +116,7 @@ public:
     QTimer* Timer3;             // clears the notice line
     QTimer* Timer4;             // clock and usage time
     QTimer* Timer5;             // word countdown
+    QTimer* Timer6;             // an examiner's test's countdown
 
     store::DataControl* adosearch;         // the results table
     store::DataControl* adoquil = nullptr; // the usage table, configured by Exit
@@ -118,6 +131,22 @@ public:
 
     // Opens the sign-in window over this window, which is disabled until it closes.
     frmLog* openSignIn();
+
+    // Where the examiner's tests come from, for the agent signed in; wired to the store in
+    // app/frmEntryOwnTests.cpp (storedTests), and replaced by tests. A failure is told in a box
+    // and starts nothing.
+    struct OwnTestSource {
+        std::function<core::Expected<QList<core::TestDefinition>>()> listTests;
+        std::function<core::Expected<QStringList>(const QString& agent,
+                                                  const core::TestDefinition& test)>
+            drawRecord;
+        std::function<core::Expected<int>(const QString& agent, const core::TestDefinition& test)>
+            attemptsToday;
+    };
+    OwnTestSource ownTests;
+    // The Test menu's examiner's tests listed again (at load, at each sign-in, as the menu
+    // opens); a failure keeps the items as they were and is told only when told is true.
+    void refreshOwnTests(bool told = true);
 
 public slots:
     void Form_Load();
@@ -135,6 +164,11 @@ public slots:
     void an_Click();
     void Command2_Click();
     void Timer5_Timer();
+
+    // An examiner's test (app/frmEntryOwnTests.cpp).
+    void startOwnTest(int index);
+    void ownDone_Click();
+    void Timer6_Timer();
 
     // Agents, the usage clock and Exit (app/frmEntryAgents.cpp).
     void new__Click();
@@ -172,17 +206,25 @@ private:
     void openRegistration();
     // Starts a test by its handler, or opens the sign-in while nobody is signed in.
     void startSignedIn(void (frmEntry::*start)());
+    void startSignedIn(const std::function<void()>& start);
 
     // The tests: each one's panel parts and its round (app/frmEntryNumeric.cpp and
     // app/frmEntryWords.cpp), and what only the window knows, that it has all of them.
     void createNumericTest();
     void createWordTests();
+    void createOwnTests();
+    static OwnTestSource storedTests();
+    core::Expected<QStringList> ownRecord(const core::TestDefinition& test);
+    void lockMenus(bool locked);
     exam::RoundView roundView();
     void showOnly(exam::Round& shown);
     void stopOtherCountdowns(const exam::Round& running);
 
     std::unique_ptr<exam::NumericRound> numericRound;
     std::unique_ptr<exam::WordRound> wordRound;
+    std::unique_ptr<exam::OwnRound> ownRound;
+    QList<core::TestDefinition> ownDefinitions; // as the Test menu lists them
+    QAction* ownSeparator = nullptr;
     QList<exam::Round*> rounds; // in the order that Reset abandons them
 
     std::unique_ptr<platform::RandomSource> random;

@@ -11,6 +11,7 @@ void frmEntry::describeControls() {
     ui::describe({
         {menuBar(), QStringLiteral("Main menu"), QStringLiteral("Tests, agents, records and help")},
         {Command1, QStringLiteral("Done"), QStringLiteral("Scores the Numeric test")},
+        {ownDone, QStringLiteral("Done"), QStringLiteral("Scores the examiner's test")},
     });
     // Their ticks are not announced: a time read out every second would drown the echo of the
     // typing. The end of a test is announced by its summary box.

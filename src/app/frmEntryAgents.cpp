@@ -70,16 +70,21 @@ frmLog* frmEntry::openSignIn() {
 void frmEntry::agentSignedIn(const QString& agent) {
     show();
     Label21->setText(agent);
+    refreshOwnTests();
 }
 
 // A result belongs to the agent signed in. Nobody is, after the registration reached from the
 // start-up's sign-in was left: the sign-in comes first, and the test only once it is chosen again.
 void frmEntry::startSignedIn(void (frmEntry::*start)()) {
+    startSignedIn([this, start] { (this->*start)(); });
+}
+
+void frmEntry::startSignedIn(const std::function<void()>& start) {
     if (Label21->text().isEmpty()) {
         openSignIn();
         return;
     }
-    (this->*start)();
+    start();
 }
 
 // The registration leaves this window enabled. A new agent gets a fresh sign-in; Cancel gives

@@ -1,6 +1,7 @@
 #include "exam/ResultRecord.h"
 
 #include "core/NumberText.h"
+#include "exam/HiringText.h"
 #include "platform/Clock.h"
 #include "store/DataControl.h"
 #include "store/Schema.h"
@@ -28,6 +29,8 @@ store::Written storeRow(store::DataControl& view, const Result& result) {
 } // namespace
 
 QList<StoredText> storedTexts(const Result& r) {
+    if (r.hiring)
+        return hiringStoredTexts(r, *r.hiring);
     return {{QStringLiteral("Date"), r.date},
             {QStringLiteral("Name"), r.agent},
             {QStringLiteral("Test"), r.test},
@@ -56,6 +59,8 @@ QString summaryText(const QString& firstLine, const QString& currentDate, const 
 }
 
 QString unsavedText(const Result& r) {
+    if (r.hiring)
+        return hiringUnsavedText(r, *r.hiring);
     return QStringLiteral("Date: %1\nAgent: %2\nTest: %3\nTime: %4\nErrors: %5\nAccuracy: %6\n"
                           "KeyStroke: %7")
         .arg(r.date, r.agent, r.test, r.time, core::numberText(r.score.errors),
@@ -64,9 +69,14 @@ QString unsavedText(const Result& r) {
 
 bool summariseAndStore(QWidget* window, const QString& firstLine, Result result,
                        const std::function<QString()>& timeOfStoring, store::DataControl& view) {
-    ui::messageBox(ui::Icon::Information,
-                   summaryText(firstLine, platform::clock().dateText(), result),
-                   QStringLiteral("Quil's Data Entry"), window);
+    // An attempt abandoned by Reset was asked about: it is stored without a summary.
+    if (!result.hiring || !result.hiring->abandoned) {
+        const QString today = platform::clock().dateText();
+        ui::messageBox(ui::Icon::Information,
+                       result.hiring ? hiringSummaryText(firstLine, today, result)
+                                     : summaryText(firstLine, today, result),
+                       QStringLiteral("Quil's Data Entry"), window);
+    }
     // Taken after the box: the clock went on while it was open.
     result.time = timeOfStoring();
     const ui::FinishedRow row{QStringLiteral("result"), QStringLiteral("unsaved-result"),

@@ -66,15 +66,20 @@ Result Round::scored(const core::Score& score, const QList<core::ScoredField>& f
     view.correct.setNumber(score.accuracy);
     view.error.setNumber(score.errors);
     view.keystrokes.setNumber(score.keystrokes);
-    // A Done that waited behind the last tick used no more than the countdown gave.
-    const qint64 measured = platform::clock().monotonicMilliseconds() - startedAt;
     return Result{.date = view.loadDate.text(),
                   .agent = view.agent.text(),
                   .test = view.testName.text(),
                   .score = score,
-                  .milliseconds =
-                      timedOut ? fullLength : std::clamp<qint64>(measured, 0, fullLength),
+                  .milliseconds = usedMilliseconds(timedOut),
                   .rightCharacters = core::rightCharacters(fields)};
+}
+
+qint64 Round::usedMilliseconds(bool timedOut) const {
+    if (timedOut)
+        return fullLength;
+    // A Done that waited behind the last tick used no more than the countdown gave.
+    const qint64 measured = platform::clock().monotonicMilliseconds() - startedAt;
+    return std::clamp<qint64>(measured, 0, fullLength);
 }
 
 bool Round::summariseAndStore(const QString& firstLine, const Result& result) {

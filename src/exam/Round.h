@@ -93,6 +93,9 @@ protected:
     // The countdown has started: the time used is measured from now, on the clock's monotonic
     // milliseconds, and the countdown's full length is what a time-out used.
     void startTiming();
+    // The milliseconds used since the start, at most the countdown's full length (all of it when
+    // the countdown ran out).
+    qint64 usedMilliseconds(bool timedOut) const;
     // The counters take the score; the result holds it with the time used up to now (the full
     // length when the countdown ran out), the characters of the fields typed right, the date
     // captured at load, the agent and the test.

@@ -108,6 +108,15 @@ public:
         return box.exec() == QMessageBox::Retry ? Answer::Retry : Answer::Cancel;
     }
 
+    Answer yesOrNo(Icon icon, const QString& text, const QString& title, QWidget* parent) override {
+        TitledMessageBox box(qtIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No,
+                             ownerOr(parent));
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+
     QString chooseSaveFile(const QString& title, const QString& suggestedPath,
                            QWidget* parent) override {
         // What QFileDialog::getSaveFileName shows, kept above the main window: the suggested
@@ -155,6 +164,11 @@ Answer AnsweredDialogs::retryOrCancel(Icon icon, const QString& text, const QStr
                                       QWidget*) {
     write(iconName(icon) + QStringLiteral(" question"), title, text, QStringLiteral("Cancel"));
     return Answer::Cancel;
+}
+
+Answer AnsweredDialogs::yesOrNo(Icon icon, const QString& text, const QString& title, QWidget*) {
+    write(iconName(icon) + QStringLiteral(" question"), title, text, QStringLiteral("No"));
+    return Answer::No;
 }
 
 QString AnsweredDialogs::chooseSaveFile(const QString& title, const QString& suggestedPath,

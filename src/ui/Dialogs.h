@@ -11,7 +11,7 @@ class QWidget;
 namespace ui {
 
 enum class Icon { Information, Exclamation, Critical };
-enum class Answer { Retry, Cancel };
+enum class Answer { Retry, Cancel, Yes, No };
 
 // The dialogs that wait for a person to answer them: message boxes, Retry/Cancel questions and
 // the save-file dialog. Every one of the program goes through here.
@@ -23,6 +23,10 @@ public:
     // A box that asks: Retry (the default button) or Cancel (also Escape and closing it).
     virtual Answer retryOrCancel(Icon icon, const QString& text, const QString& title,
                                  QWidget* parent) = 0;
+    // A box that asks before a step that cannot be undone: Yes, or No (the default button, also
+    // Escape and closing it).
+    virtual Answer yesOrNo(Icon icon, const QString& text, const QString& title,
+                           QWidget* parent) = 0;
     // A save dialog that starts at suggestedPath (a folder and a file name), offers files of
     // its kind (by its extension: CSV, PDF or text) and all files, and confirms overwriting:
     // the chosen path, or an empty string when nothing was chosen.
@@ -36,8 +40,9 @@ public:
 
 // The dialogs of a run that nobody can answer, such as one on a platform without a screen, where
 // a modal dialog would wait for ever: each is answered at once (OK, Cancel, no file) and written
-// to out, so that none is answered unseen. A save answer given here is the first save dialog's
-// answer instead of no file, as if typed into it; every later one chooses no file.
+// to out, so that none is answered unseen (a Yes or No question No). A save answer given here is
+// the first save dialog's answer instead of no file, as if typed into it; every later one chooses
+// no file.
 class AnsweredDialogs final : public Dialogs {
 public:
     explicit AnsweredDialogs(std::FILE* out = stderr, QString saveAnswer = {})
@@ -45,6 +50,7 @@ public:
     void message(Icon icon, const QString& text, const QString& title, QWidget* parent) override;
     Answer retryOrCancel(Icon icon, const QString& text, const QString& title,
                          QWidget* parent) override;
+    Answer yesOrNo(Icon icon, const QString& text, const QString& title, QWidget* parent) override;
     QString chooseSaveFile(const QString& title, const QString& suggestedPath,
                            QWidget* parent) override;
 

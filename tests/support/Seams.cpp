@@ -52,6 +52,15 @@ ui::Answer RecordedDialogs::retryOrCancel(ui::Icon icon, const QString& text, co
     return takeFirst(seams.answers, ui::Answer::Cancel);
 }
 
+ui::Answer RecordedDialogs::yesOrNo(ui::Icon icon, const QString& text, const QString& title,
+                                    QWidget*) {
+    const Box box{icon, text, title, true};
+    seams.boxes.append(box);
+    if (seams.onBox)
+        seams.onBox(box);
+    return takeFirst(seams.answers, ui::Answer::No);
+}
+
 QString RecordedDialogs::chooseSaveFile(const QString&, const QString& suggestedPath, QWidget*) {
     seams.offeredFiles.append(suggestedPath);
     return takeFirst(seams.chosenFiles, QString());

@@ -50,6 +50,7 @@ public:
     void message(ui::Icon icon, const QString& text, const QString& title, QWidget*) override;
     ui::Answer retryOrCancel(ui::Icon icon, const QString& text, const QString& title,
                              QWidget*) override;
+    ui::Answer yesOrNo(ui::Icon icon, const QString& text, const QString& title, QWidget*) override;
     QString chooseSaveFile(const QString& title, const QString& suggestedPath, QWidget*) override;
 
 private:
@@ -101,7 +102,8 @@ public:
     std::shared_ptr<RandomScript> random = std::make_shared<RandomScript>();
     // Runs while a box or a question is "open", before it is answered.
     std::function<void(const Box&)> onBox;
-    // The answers of the questions, in order; Cancel once the script has run out.
+    // The answers of the questions, in order; Cancel (No for a Yes or No question) once the
+    // script has run out.
     std::deque<ui::Answer> answers;
     // The files the save dialogs choose, in order (an empty path cancels one); none once the
     // script has run out. Each dialog's suggested path is recorded in offeredFiles.
