@@ -137,6 +137,9 @@ int write(const Request& asked, bool replace) {
     const reporttool::OpenStore store = reporttool::openStore(asked.folder, &error);
     if (!store.source)
         return failure(error);
+    if (!store.note.isEmpty())
+        print(stderr, QStringLiteral("quil-report: ") + store.note);
+    report::setCentreName(store.centre);
     platform::ChosenFile file(asked.file, store.databaseFile,
                               replace ? platform::ChosenFile::Existing::Replace
                                       : platform::ChosenFile::Existing::Keep);

@@ -7,6 +7,7 @@
 #include "platform/InstallLayout.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RaisedIds.h"
+#include "report/Report.h"
 #include "settings/SettingsLookup.h"
 #include "store/Outbox.h"
 #include "store/Server.h"
@@ -64,6 +65,7 @@ bool chooseStore(const QStringList& folders) {
         return useFileIn({});
     if (!lookup.settings)
         return ui::endWithMessage(faultText(lookup));
+    report::setCentreName(lookup.settings->centre);
     if (!lookup.settings->server)
         return useFileIn(lookup.settings->folder);
     const core::ServerUri& server = *lookup.settings->server;

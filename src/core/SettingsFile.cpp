@@ -6,6 +6,8 @@ namespace {
 const QString kStoreGroup = QStringLiteral("store");
 const QString kServerKey = QStringLiteral("server");
 const QString kFolderKey = QStringLiteral("folder");
+const QString kCentreGroup = QStringLiteral("centre");
+const QString kNameKey = QStringLiteral("name");
 
 // The folder of the database file: an absolute path, taken as it is written.
 Expected<void, IniFault> readFolder(const IniEntry& entry, Settings* settings) {
@@ -23,6 +25,27 @@ Expected<void, IniFault> readFolder(const IniEntry& entry, Settings* settings) {
     return {};
 }
 
+// The centre's name, as the reports head their pages with it. A name too long for a heading is
+// refused rather than cut, so that no report shows a name the examiner did not write.
+Expected<void, IniFault> readCentre(const IniEntry& entry, Settings* settings) {
+    if (entry.key != kNameKey)
+        return Unexpected(IniFault{
+            entry.line, QStringLiteral("unknown key \"%1\" in [centre]: it knows only \"name\"")
+                            .arg(entry.key)});
+    if (entry.value.isEmpty())
+        return Unexpected(IniFault{entry.line, QStringLiteral("the centre's name is empty: give "
+                                                              "a name, or remove the line for "
+                                                              "the default")});
+    if (entry.value.size() > kMaxCentreName)
+        return Unexpected(
+            IniFault{entry.line, QStringLiteral("the centre's name has %1 characters: at most "
+                                                "%2 are taken")
+                                     .arg(entry.value.size())
+                                     .arg(kMaxCentreName)});
+    settings->centre = entry.value;
+    return {};
+}
+
 } // namespace
 
 Expected<Settings, IniFault> readSettings(const QByteArray& bytes) {
@@ -31,10 +54,15 @@ Expected<Settings, IniFault> readSettings(const QByteArray& bytes) {
         return Unexpected(entries.error());
     Settings settings;
     for (const IniEntry& entry : *entries) {
+        if (entry.group == kCentreGroup) {
+            if (const Expected<void, IniFault> read = readCentre(entry, &settings); !read)
+                return Unexpected(read.error());
+            continue;
+        }
         if (entry.group != kStoreGroup)
             return Unexpected(
                 IniFault{entry.line, QStringLiteral("unknown group [%1]: the settings know "
-                                                    "only [store]")
+                                                    "only [store] and [centre]")
                                          .arg(entry.group)});
         if (entry.key == kFolderKey) {
             if (const Expected<void, IniFault> read = readFolder(entry, &settings); !read)

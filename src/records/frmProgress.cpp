@@ -16,6 +16,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
@@ -33,14 +34,22 @@
 
 namespace {
 
-using Value = std::optional<double> (*)(const report::ProgressPoint&);
+using report::Measure;
 
-std::optional<double> accuracyOf(const report::ProgressPoint& point) {
-    return point.accuracy;
+const QList<Measure> kAccuracyMeasures{Measure::Credits, Measure::AccuracyPercent,
+                                       Measure::FieldsRight};
+const QList<Measure> kSpeedMeasures{Measure::GrossKph, Measure::NetKph};
+
+QComboBox* measureChoice(QWidget* parent, const char* name, const QList<Measure>& measures) {
+    auto* choice = new QComboBox(parent);
+    choice->setObjectName(QLatin1String(name));
+    for (const Measure measure : measures)
+        choice->addItem(report::measureTitle(measure), int(measure));
+    return choice;
 }
 
-std::optional<double> kphOf(const report::ProgressPoint& point) {
-    return point.kph ? std::optional<double>(double(*point.kph)) : std::nullopt;
+Measure chosen(const QComboBox& choice) {
+    return Measure(choice.currentData().toInt());
 }
 
 // A result's point: a small disc in the line's colour, drawn once as a picture and stamped at
@@ -104,15 +113,17 @@ const QList<QColor>& lineColours() {
 // point has a value. The axes get their ranges before any series joins them, and each series
 // is whole before it joins the chart: the chart lays its points out once.
 std::optional<frmProgress::TimeSpan> fill(QChart& chart, const report::Progress& progress,
-                                          Value value, const QString& title,
-                                          const std::optional<report::ProgressPoint>& best,
-                                          const QString& bestTest) {
+                                          Measure measure) {
+    const auto value = [measure](const report::ProgressPoint& point) {
+        return report::valueOf(point, measure);
+    };
+    const std::optional<report::Best> best = report::bestOf(progress, measure);
     chart.removeAllSeries();
     for (QAbstractAxis* axis : chart.axes()) {
         chart.removeAxis(axis);
         delete axis;
     }
-    chart.setTitle(title);
+    chart.setTitle(report::measureTitle(measure));
     chart.setTitleFont(zoomed(themeTitleFont()));
     double low = std::numeric_limits<double>::max();
     double high = std::numeric_limits<double>::lowest();
@@ -183,14 +194,14 @@ std::optional<frmProgress::TimeSpan> fill(QChart& chart, const report::Progress&
         line->replace(lines.at(i).second);
         join(line);
     }
-    if (best && value(*best)) {
+    if (best) {
         auto* marked = new QScatterSeries(&chart);
-        marked->setName(QStringLiteral("Best (%1)").arg(bestTest));
+        marked->setName(QStringLiteral("Best (%1)").arg(best->test));
         marked->setMarkerShape(QScatterSeries::MarkerShapeStar);
         marked->setMarkerSize(zoomed(18));
         marked->setColor(QColor(200, 30, 30));
         marked->setBorderColor(QColor(200, 30, 30));
-        marked->append(at(*best, *value(*best)));
+        marked->append(at(best->point, *value(best->point)));
         marked->setPointLabelsVisible(true);
         marked->setPointLabelsFont(zoomed(marked->pointLabelsFont()));
         marked->setPointLabelsFormat(QStringLiteral("@yPoint"));
@@ -230,6 +241,8 @@ frmProgress::frmProgress() : QWidget(nullptr, Qt::Dialog) {
     unreadable = new QLabel(this);
     unreadable->setObjectName(QStringLiteral("unreadable"));
     unreadable->setWordWrap(true);
+    accuracyMeasure = measureChoice(this, "accuracyMeasure", kAccuracyMeasures);
+    speedMeasure = measureChoice(this, "speedMeasure", kSpeedMeasures);
     accuracy = chartView(this, "accuracy");
     speed = chartView(this, "speed");
     closeButton = records::grayButton(this, "close", QStringLiteral("&Close"), {});
@@ -239,8 +252,19 @@ frmProgress::frmProgress() : QWidget(nullptr, Qt::Dialog) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(closeButton);
+    auto* accuracyCaption = new QLabel(QStringLiteral("&Accuracy"), this);
+    accuracyCaption->setBuddy(accuracyMeasure);
+    auto* speedCaption = new QLabel(QStringLiteral("S&peed"), this);
+    speedCaption->setBuddy(speedMeasure);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(agentName);
+    choices->addStretch();
+    for (QWidget* widget :
+         {static_cast<QWidget*>(accuracyCaption), static_cast<QWidget*>(accuracyMeasure),
+          static_cast<QWidget*>(speedCaption), static_cast<QWidget*>(speedMeasure)})
+        choices->addWidget(widget);
     auto* column = new QVBoxLayout(this);
-    column->addWidget(agentName);
+    column->addLayout(choices);
     column->addWidget(empty, 1);
     column->addWidget(accuracy, 1);
     column->addWidget(speed, 1);
@@ -257,12 +281,21 @@ frmProgress::frmProgress() : QWidget(nullptr, Qt::Dialog) {
     });
     for (QChartView* view : {accuracy, speed})
         connect(view->chart(), &QChart::plotAreaChanged, this, &frmProgress::placeTimeTicks);
+    for (QComboBox* choice : {accuracyMeasure, speedMeasure})
+        connect(choice, &QComboBox::activated, this, &frmProgress::drawCharts);
     ui::describe({
         {agentName, QStringLiteral("Agent"), QStringLiteral("The agent whose progress is shown")},
+        {accuracyMeasure, QStringLiteral("Accuracy measure"),
+         QStringLiteral("What the upper chart draws: the system's tests' accuracy in credits (a "
+                        "sum per field, not a percentage), an examiner's test's accuracy as a "
+                        "percentage, or the fields typed exactly right as a percentage")},
+        {speedMeasure, QStringLiteral("Speed measure"),
+         QStringLiteral("What the lower chart draws: gross keystrokes per hour, or net (only "
+                        "the fields typed exactly right)")},
         {accuracy, QStringLiteral("Accuracy"),
          QStringLiteral("Accuracy at each result over time, per test")},
         {speed, QStringLiteral("Speed"),
-         QStringLiteral("Gross keystrokes per hour at each result over time, per test")},
+         QStringLiteral("Keystrokes per hour at each result over time, per test")},
         {closeButton, QStringLiteral("Close"), QStringLiteral("Closes the Progress window")},
     });
 }
@@ -298,25 +331,41 @@ void frmProgress::showAgent(const QString& agent) {
 }
 
 void frmProgress::draw(const report::Progress& read) {
+    // Another agent: the accuracy of the kind the agent's results have, credits first.
+    if (read.agent != progress.agent) {
+        const bool credits = report::bestOf(read, Measure::Credits).has_value();
+        const bool percent = report::bestOf(read, Measure::AccuracyPercent).has_value();
+        accuracyMeasure->setCurrentIndex(int(kAccuracyMeasures.indexOf(
+            !credits && percent ? Measure::AccuracyPercent : Measure::Credits)));
+    }
     progress = read;
     agentName->setText(QStringLiteral("Agent: ") + read.agent);
-    accuracySpan = fill(*accuracy->chart(), read, accuracyOf, QStringLiteral("Accuracy"),
-                        read.bestAccuracy, read.bestAccuracyTest);
-    speedSpan = fill(*speed->chart(), read, kphOf, QStringLiteral("Gross KPH"), read.bestKph,
-                     read.bestKphTest);
+    drawCharts();
+}
+
+void frmProgress::drawCharts() {
+    const Measure upper = chosen(*accuracyMeasure);
+    accuracySpan = fill(*accuracy->chart(), progress, upper);
+    speedSpan = fill(*speed->chart(), progress, chosen(*speedMeasure));
     const bool anyAccuracy = accuracySpan.has_value();
     const bool anySpeed = speedSpan.has_value();
+    const bool any = progress.results > 0;
     accuracy->setVisible(anyAccuracy);
     speed->setVisible(anySpeed);
-    if (!anyAccuracy)
-        empty->setText(QStringLiteral("%1 has no results to draw yet.").arg(read.agent));
+    accuracyMeasure->setEnabled(any);
+    speedMeasure->setEnabled(any);
+    if (!any)
+        empty->setText(QStringLiteral("%1 has no results to draw yet.").arg(progress.agent));
+    else if (!anyAccuracy)
+        empty->setText(QStringLiteral("None of the results of %1 has a figure of %2.")
+                           .arg(progress.agent, report::measureTitle(upper)));
     else if (!anySpeed)
         empty->setText(QStringLiteral("None of the results of %1 has its time recorded, so no "
                                       "speed can be drawn.")
-                           .arg(read.agent));
+                           .arg(progress.agent));
     empty->setVisible(!anyAccuracy || !anySpeed);
-    unreadable->setText(read.unreadable.text());
-    unreadable->setVisible(read.unreadable.count > 0);
+    unreadable->setText(progress.unreadable.text());
+    unreadable->setVisible(progress.unreadable.count > 0);
     // Laid out already (a window drawn again), the charts say no more of their widths.
     placeTimeTicks();
 }

@@ -7,11 +7,14 @@
 
 class QChart;
 class QChartView;
+class QComboBox;
 class QLabel;
 class QPushButton;
 
-// The Progress window: one agent's accuracy and gross KPH at each result over time, one series
-// per test, the days on the time axis, and the agent's best marked. Opened from the main
+// The Progress window: one agent's accuracy and speed at each result over time, one series per
+// test, the days on the time axis, and the agent's best marked. Each chart draws the measure
+// chosen above it: accuracy in credits (the system's tests), as a percentage (an examiner's) or
+// the fields right; gross or net KPH. Opened from the main
 // window's Menu for the agent signed in, and from the Reports window for any agent. With no
 // results it says so instead of showing empty axes.
 class frmProgress : public QWidget {
@@ -22,6 +25,8 @@ public:
     QLabel* agentName;
     QLabel* empty;      // the words shown instead of the charts, when there is nothing to draw
     QLabel* unreadable; // the results left out: their day cannot be read
+    QComboBox* accuracyMeasure; // Accuracy (credits), Accuracy %, Fields right %
+    QComboBox* speedMeasure;    // Gross KPH, Net KPH
     QChartView* accuracy;
     QChartView* speed;
     QPushButton* closeButton;
@@ -54,6 +59,7 @@ protected:
 
 private:
     void placeTimeTicks();
+    void drawCharts();
 
     report::Progress progress;
     std::optional<TimeSpan> accuracySpan;

@@ -94,6 +94,10 @@ void frmReports::createControls() {
     for (const report::SummaryColumn& column : columns)
         titles << column.title;
     summary->setHorizontalHeaderLabels(titles);
+    // What a figure is where its title alone could mislead: the system's accuracy reads like a
+    // percentage and is none.
+    for (int c = 0; c < columns.size(); ++c)
+        summary->horizontalHeaderItem(c)->setToolTip(columns.at(c).tip);
     summary->setEditTriggers(QAbstractItemView::NoEditTriggers);
     summary->setSelectionBehavior(QAbstractItemView::SelectRows);
     summary->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -162,7 +166,7 @@ void frmReports::describeControls() {
         {to, QStringLiteral("Last day"), QStringLiteral("The last day reported")},
         {showChosen, QStringLiteral("Show"), QStringLiteral("Shows the results chosen")},
         {summary, QStringLiteral("Summary"),
-         QStringLiteral("Best and average accuracy and speed per agent and test")},
+         QStringLiteral("Best and average accuracy, fields right and speed per agent and test")},
         {count, QStringLiteral("Results"), QStringLiteral("How many results are chosen")},
         {unreadable, QStringLiteral("Unreadable dates"),
          QStringLiteral("The results whose date cannot be read")},

@@ -5,6 +5,7 @@
 
 #include "platform/ChosenFile.h"
 #include "report/CsvExport.h"
+#include "report/ShownText.h"
 #include "store/ReadSource.h"
 #include "ui/FileChooser.h"
 #include "ui/MessageBox.h"
@@ -113,8 +114,9 @@ void frmReports::print_Click() {
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
     printer.setPageMargins(QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter);
-    printer.setDocName(QStringLiteral("Quil's Data Entry results"));
+    printer.setDocName(report::controlsShown(content.centre) + QStringLiteral(" results"));
     QPrintPreviewDialog preview(&printer, this);
     preview.setObjectName(QStringLiteral("preview"));
     preview.setWindowFlag(Qt::WindowStaysOnTopHint);

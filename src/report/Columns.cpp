@@ -54,6 +54,42 @@ QString net(const Row& row) {
     return core::wholeText(row.speed.net);
 }
 
+// The stored accuracy where it is of the kind the column shows (credits for the system's tests,
+// a percentage for an examiner's), empty where it is of the other.
+template <bool system> QString csvAccuracy(const Row& row) {
+    return row.systemTest == system ? number<&store::ResultRow::accuracy>(row) : QString();
+}
+
+template <bool system> QString pageAccuracy(const Row& row) {
+    return row.systemTest == system ? shown<&store::ResultRow::accuracy>(row) : QString();
+}
+
+QString fieldsRight(const Row& row) {
+    return decimalText(row.fieldsRight);
+}
+
+// A summary's accuracy in the column of its kind.
+template <bool system> QString bestAccuracy(const TestSummary& s) {
+    return s.systemTest == system ? decimalText(s.bestAccuracy) : QString();
+}
+
+template <bool system> QString averageAccuracy(const TestSummary& s) {
+    return s.systemTest == system ? decimalText(s.averageAccuracy) : QString();
+}
+
+const QString kCreditsTip = QStringLiteral(
+    "The system's tests' accuracy: a sum of credits per field, not a percentage. A field typed "
+    "right earns its full credit, a field wrong or empty still most of it: a Numeric test with "
+    "every field wrong scores 72");
+const QString kPercentTip =
+    QStringLiteral("An examiner's test's accuracy: the characters typed right as a percentage of "
+                   "the characters of the fields reached");
+const QString kFieldsRightTip =
+    QStringLiteral("The fields typed exactly right, as a percentage of the test's fields (of an "
+                   "examiner's test, of the fields reached)");
+const QString kNetTip = QStringLiteral(
+    "Keystrokes per hour counting only the characters of the fields typed exactly right");
+
 QString day(const std::optional<QDate>& date) {
     return date ? dateText(*date) : QString();
 }
@@ -64,49 +100,81 @@ const QList<SummaryColumn>& allSummaryColumns() {
         {.title = QStringLiteral("Agent"),
          .cell = [](const S& s) { return s.agent; },
          .stored = true,
-         .summaryShare = 0.20,
+         .summaryShare = 0.12,
          .inWindow = true},
         {.title = QStringLiteral("Test"),
          .cell = [](const S& s) { return s.test; },
          .stored = true,
-         .summaryShare = 0.13,
-         .agentShare = 0.20,
+         .summaryShare = 0.17,
+         .agentShare = 0.22,
          .inWindow = true},
         {.title = QStringLiteral("Results"),
          .cell = [](const S& s) { return QString::number(s.results); },
          .right = true,
+         .summaryShare = 0.05,
+         .agentShare = 0.06,
+         .inWindow = true},
+        {.title = QStringLiteral("Best accuracy (credits)"),
+         .tip = kCreditsTip,
+         .cell = bestAccuracy<true>,
+         .right = true,
          .summaryShare = 0.08,
-         .agentShare = 0.10,
+         .agentShare = 0.08,
          .inWindow = true},
-        {.title = QStringLiteral("Best accuracy"),
-         .cell = [](const S& s) { return decimalText(s.bestAccuracy); },
+        {.title = QStringLiteral("Average accuracy (credits)"),
+         .tip = kCreditsTip,
+         .cell = averageAccuracy<true>,
          .right = true,
-         .summaryShare = 0.10,
-         .agentShare = 0.13,
+         .summaryShare = 0.08,
+         .agentShare = 0.08,
          .inWindow = true},
-        {.title = QStringLiteral("Average accuracy"),
-         .cell = [](const S& s) { return decimalText(s.averageAccuracy); },
+        {.title = QStringLiteral("Best accuracy %"),
+         .tip = kPercentTip,
+         .cell = bestAccuracy<false>,
          .right = true,
-         .summaryShare = 0.11,
-         .agentShare = 0.13,
+         .summaryShare = 0.07,
+         .agentShare = 0.07,
+         .inWindow = true},
+        {.title = QStringLiteral("Average accuracy %"),
+         .tip = kPercentTip,
+         .cell = averageAccuracy<false>,
+         .right = true,
+         .summaryShare = 0.07,
+         .agentShare = 0.07,
+         .inWindow = true},
+        {.title = QStringLiteral("Average fields right %"),
+         .tip = kFieldsRightTip,
+         .cell = [](const S& s) { return decimalText(s.averageFieldsRight); },
+         .right = true,
+         .summaryShare = 0.08,
+         .agentShare = 0.08,
          .inWindow = true},
         {.title = QStringLiteral("Best KPH"),
          .cell = [](const S& s) { return core::wholeText(s.bestKph); },
          .right = true,
-         .summaryShare = 0.10,
-         .agentShare = 0.12,
+         .summaryShare = 0.07,
+         .agentShare = 0.08,
          .inWindow = true},
         {.title = QStringLiteral("Average KPH"),
          .cell = [](const S& s) { return core::wholeText(s.averageKph); },
          .right = true,
-         .summaryShare = 0.10,
-         .agentShare = 0.12,
+         .summaryShare = 0.07,
+         .agentShare = 0.09,
+         .inWindow = true},
+        {.title = QStringLiteral("Best net KPH"),
+         .tip = kNetTip,
+         .cell = [](const S& s) { return core::wholeText(s.bestNetKph); },
+         .right = true,
+         .summaryShare = 0.07,
+         .agentShare = 0.08,
          .inWindow = true},
         {.title = QStringLiteral("Average net KPH"),
+         .tip = kNetTip,
          .cell = [](const S& s) { return core::wholeText(s.averageNetKph); },
          .right = true,
-         .summaryShare = 0.18,
-         .agentShare = 0.20},
+         .summaryShare = 0.07,
+         .agentShare = 0.09,
+         .inWindow = true},
         {.title = QStringLiteral("From"),
          .cell = [](const S& s) { return day(s.first); },
          .inWindow = true},
@@ -137,54 +205,80 @@ const QList<ResultColumn>& resultColumns() {
          .csvField = isoDate,
          .pageTitle = QStringLiteral("Date"),
          .pageCell = shortDate,
-         .share = 0.12},
+         .share = 0.10},
         {.csvTitle = QStringLiteral("Time"),
          .csvField = isoTime,
          .pageTitle = QStringLiteral("Time"),
          .pageCell = shown<&R::time>,
-         .share = 0.13},
+         .share = 0.10},
         {.csvTitle = QStringLiteral("Agent"), .csvField = inert<&R::agent>},
         {.csvTitle = QStringLiteral("Test"),
          .csvField = inert<&R::test>,
          .pageTitle = QStringLiteral("Test"),
          .pageCell = shown<&R::test>,
-         .share = 0.16},
+         .share = 0.23},
         {.csvTitle = QStringLiteral("Errors"),
          .csvField = number<&R::errors>,
          .pageTitle = QStringLiteral("Errors"),
          .pageCell = shown<&R::errors>,
+         .share = 0.05,
+         .right = true},
+        {.csvTitle = QStringLiteral("Accuracy (credits)"),
+         .csvField = csvAccuracy<true>,
+         .pageTitle = QStringLiteral("Accuracy (credits)"),
+         .pageCell = pageAccuracy<true>,
+         .share = 0.08,
+         .right = true},
+        {.csvTitle = QStringLiteral("Accuracy %"),
+         .csvField = csvAccuracy<false>,
+         .pageTitle = QStringLiteral("Accuracy %"),
+         .pageCell = pageAccuracy<false>,
          .share = 0.07,
-         .right = true},
-        {.csvTitle = QStringLiteral("Accuracy"),
-         .csvField = number<&R::accuracy>,
-         .pageTitle = QStringLiteral("Accuracy"),
-         .pageCell = shown<&R::accuracy>,
-         .share = 0.09,
-         .right = true},
+         .right = true,
+         .csvLast = true},
+        {.csvTitle = QStringLiteral("Fields right %"),
+         .csvField = fieldsRight,
+         .pageTitle = QStringLiteral("Fields right %"),
+         .pageCell = fieldsRight,
+         .share = 0.07,
+         .right = true,
+         .csvLast = true},
         {.csvTitle = QStringLiteral("Keystrokes"),
          .csvField = number<&R::keystrokes>,
          .pageTitle = QStringLiteral("Keystrokes"),
          .pageCell = shown<&R::keystrokes>,
-         .share = 0.11,
+         .share = 0.08,
          .right = true},
         {.csvTitle = QStringLiteral("Seconds used"),
          .csvField = seconds,
          .pageTitle = QStringLiteral("Seconds"),
          .pageCell = seconds,
-         .share = 0.10,
+         .share = 0.07,
          .right = true},
         {.csvTitle = QStringLiteral("Gross KPH"),
          .csvField = gross,
          .pageTitle = QStringLiteral("KPH"),
          .pageCell = gross,
-         .share = 0.10,
+         .share = 0.07,
          .right = true},
         {.csvTitle = QStringLiteral("Net KPH"),
          .csvField = net,
          .pageTitle = QStringLiteral("Net KPH"),
          .pageCell = net,
-         .share = 0.12,
+         .share = 0.08,
          .right = true}};
+    return columns;
+}
+
+const QList<ResultColumn>& csvColumns() {
+    static const QList<ResultColumn> columns = [] {
+        QList<ResultColumn> first;
+        QList<ResultColumn> last;
+        for (const ResultColumn& column : resultColumns())
+            if (!column.csvTitle.isEmpty())
+                (column.csvLast ? last : first) << column;
+        return first + last;
+    }();
     return columns;
 }
 

@@ -21,10 +21,15 @@ struct ResultColumn {
     QString (*pageCell)(const Row&) = nullptr;
     double share = 0;   // of the page's width
     bool right = false; // a number, standing at the column's right
+    // Written after the export's first columns: a script that reads them by their place finds
+    // them where it always did.
+    bool csvLast = false;
 };
 
-// In the order the export and the page show them.
+// In the order the page shows them.
 const QList<ResultColumn>& resultColumns();
+// The export's, in its order.
+const QList<ResultColumn>& csvColumns();
 
 // Where the best and average per agent and test are shown: the Reports window, the summary page
 // (every agent) or an agent's own page.
@@ -33,6 +38,7 @@ enum class SummaryPlace { Window, SummaryPage, AgentPage };
 // A column of the best and average per agent and test, one agent's test a row.
 struct SummaryColumn {
     QString title = {};
+    QString tip = {}; // what the figure is, where the window shows it
     QString (*cell)(const TestSummary&) = nullptr;
     bool right = false;      // a number, standing at the column's right
     bool stored = false;     // a stored text, set apart on the page (isolated)

@@ -14,17 +14,15 @@ constexpr qint64 kProgressRows = 5000;
 
 QStringList csvHeader() {
     QStringList header;
-    for (const ResultColumn& column : resultColumns())
-        if (!column.csvTitle.isEmpty())
-            header << column.csvTitle;
+    for (const ResultColumn& column : csvColumns())
+        header << column.csvTitle;
     return header;
 }
 
 QStringList csvFields(const Row& row) {
     QStringList fields;
-    for (const ResultColumn& column : resultColumns())
-        if (!column.csvTitle.isEmpty())
-            fields << column.csvField(row);
+    for (const ResultColumn& column : csvColumns())
+        fields << column.csvField(row);
     return fields;
 }
 

@@ -58,8 +58,14 @@ store::Outcome readProgress(store::Access& access, const QString& agent, Progres
             if (!row.date)
                 return true;
             const QDateTime when(*row.date, row.time.value_or(QTime(0, 0)));
-            const ProgressPoint point{when, moments.at(when), accuracyOf(row.stored.accuracy),
-                                      row.speed.gross, row.stored.key};
+            const ProgressPoint point{when,
+                                      moments.at(when),
+                                      accuracyOf(row.stored.accuracy),
+                                      row.speed.gross,
+                                      row.stored.key,
+                                      row.systemTest,
+                                      row.fieldsRight,
+                                      row.speed.net};
             byTest[row.stored.test] << point;
             return true;
         },
@@ -72,24 +78,59 @@ store::Outcome readProgress(store::Access& access, const QString& agent, Progres
         QList<ProgressPoint>& points = it.value();
         std::stable_sort(points.begin(), points.end(), earlier);
         progress->results += points.size();
-        for (const ProgressPoint& point : std::as_const(points)) {
-            const auto beats = [&](const std::optional<ProgressPoint>& best, auto value) {
-                return (point.*value) &&
-                       (!best || *(point.*value) > *((*best).*value) ||
-                        (*(point.*value) == *((*best).*value) && earlier(point, *best)));
-            };
-            if (beats(progress->bestAccuracy, &ProgressPoint::accuracy)) {
-                progress->bestAccuracy = point;
-                progress->bestAccuracyTest = it.key();
-            }
-            if (beats(progress->bestKph, &ProgressPoint::kph)) {
-                progress->bestKph = point;
-                progress->bestKphTest = it.key();
-            }
-        }
         progress->series << ProgressSeries{it.key(), points};
     }
     return {};
+}
+
+std::optional<double> valueOf(const ProgressPoint& point, Measure measure) {
+    const auto whole = [](std::optional<qint64> value) {
+        return value ? std::optional<double>(double(*value)) : std::nullopt;
+    };
+    switch (measure) {
+    case Measure::Credits:
+        return point.systemTest ? point.accuracy : std::nullopt;
+    case Measure::AccuracyPercent:
+        return point.systemTest ? std::nullopt : point.accuracy;
+    case Measure::FieldsRight:
+        return point.fieldsRight;
+    case Measure::GrossKph:
+        return whole(point.kph);
+    case Measure::NetKph:
+        return whole(point.netKph);
+    }
+    return std::nullopt;
+}
+
+QString measureTitle(Measure measure) {
+    switch (measure) {
+    case Measure::Credits:
+        return QStringLiteral("Accuracy (credits)");
+    case Measure::AccuracyPercent:
+        return QStringLiteral("Accuracy %");
+    case Measure::FieldsRight:
+        return QStringLiteral("Fields right %");
+    case Measure::GrossKph:
+        return QStringLiteral("Gross KPH");
+    case Measure::NetKph:
+        return QStringLiteral("Net KPH");
+    }
+    return {};
+}
+
+std::optional<Best> bestOf(const Progress& progress, Measure measure) {
+    std::optional<Best> best;
+    std::optional<double> highest;
+    for (const ProgressSeries& series : progress.series)
+        for (const ProgressPoint& point : series.points) {
+            const std::optional<double> value = valueOf(point, measure);
+            if (value && (!highest || *value > *highest ||
+                          (*value == *highest && earlier(point, best->point)))) {
+                best = Best{point, series.test};
+                highest = value;
+            }
+        }
+    return best;
 }
 
 } // namespace report

@@ -1,7 +1,7 @@
 #pragma once
 
-// One agent's progress over time, as the Progress window draws it: per test, accuracy and
-// gross KPH at each result, and the agent's best.
+// One agent's progress over time, as the Progress window draws it: per test, each result's
+// accuracy, fields right and speed, and the agent's best in each.
 
 #include "report/ReportRows.h"
 
@@ -15,10 +15,23 @@ namespace report {
 struct ProgressPoint {
     QDateTime when; // the result's day and time of day (midnight where the time cannot be read)
     qint64 at = 0;  // the same moment in milliseconds since the epoch, for the time axis
-    std::optional<double> accuracy;
-    std::optional<qint64> kph; // gross
+    std::optional<double> accuracy; // as stored: credits, or an examiner's test's percentage
+    std::optional<qint64> kph;      // gross
     qint64 key = 0;
+    bool systemTest = true;
+    std::optional<double> fieldsRight; // a percentage
+    std::optional<qint64> netKph;
 };
+
+// What a chart of progress draws. The system's tests' accuracy is a sum of credits and an
+// examiner's test's a percentage: each is drawn only with its own kind.
+enum class Measure { Credits, AccuracyPercent, FieldsRight, GrossKph, NetKph };
+
+// The point's figure of that measure; nothing where it has none (or the other kind).
+std::optional<double> valueOf(const ProgressPoint& point, Measure measure);
+// Its name as a chart's title: "Accuracy (credits)", "Accuracy %", "Fields right %", "Gross
+// KPH", "Net KPH".
+QString measureTitle(Measure measure);
 
 // One test kind's results, in time order (stored order within the same moment).
 struct ProgressSeries {
@@ -30,13 +43,15 @@ struct Progress {
     QString agent;
     QList<ProgressSeries> series; // by test name
     qint64 results = 0;           // placed on the time axis
-    // The agent's best: the highest accuracy and the highest KPH, the first reached on a tie.
-    std::optional<ProgressPoint> bestAccuracy;
-    QString bestAccuracyTest;
-    std::optional<ProgressPoint> bestKph;
-    QString bestKphTest;
-    Unreadable unreadable; // left out: a point needs its day
+    Unreadable unreadable;        // left out: a point needs its day
 };
+
+// The agent's best in a measure: the highest figure, the first reached on a tie, and its test.
+struct Best {
+    ProgressPoint point;
+    QString test;
+};
+std::optional<Best> bestOf(const Progress& progress, Measure measure);
 
 // Reads the agent's results (every test) into points.
 store::Outcome readProgress(store::Access& access, const QString& agent, Progress* progress);

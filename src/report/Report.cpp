@@ -12,7 +12,12 @@
 namespace report {
 namespace {
 
-const QString kCentre = QStringLiteral("Quil's Data Entry");
+const QString kProgram = QStringLiteral("Quil's Data Entry");
+
+QString& centre() {
+    static QString name = kProgram;
+    return name;
+}
 
 QString orAll(const QString& text, const QString& all) {
     return text.isEmpty() ? all : text;
@@ -56,7 +61,7 @@ QStringList resultCells(const Row& row) {
 }
 
 void heading(ReportPainter& page, const ReportContent& content, const QString& subject) {
-    page.title(kCentre);
+    page.title(isolated(content.centre));
     page.line(subject, 12, true);
     page.line(QStringLiteral("Period: ") + content.period, 9);
     page.line(QStringLiteral("Test: ") +
@@ -117,9 +122,18 @@ void summaryPage(ReportPainter& page, const ReportContent& content) {
 
 } // namespace
 
+QString centreName() {
+    return centre();
+}
+
+void setCentreName(const QString& name) {
+    centre() = name;
+}
+
 store::Outcome collectReport(store::Access& access, const Filter& filter, Layout layout,
                              ReportContent* content) {
     *content = ReportContent{};
+    content->centre = centreName();
     content->filter = filter;
     Summaries summaries;
     QMap<QString, QList<Row>> byAgent;
@@ -159,9 +173,11 @@ bool writePdf(platform::ChosenFile& file, const ReportContent& content, Layout l
     }
     {
         QPdfWriter pdf(&file);
-        pdf.setTitle(kCentre + QStringLiteral(" results"));
-        pdf.setCreator(kCentre);
+        pdf.setTitle(controlsShown(content.centre) + QStringLiteral(" results"));
+        pdf.setCreator(kProgram);
         pdf.setPageSize(QPageSize(QPageSize::A4));
+        // Across: each result's measures side by side, every heading whole.
+        pdf.setPageOrientation(QPageLayout::Landscape);
         pdf.setPageMargins(QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter);
         pdf.setResolution(600);
         paintReport(pdf, content, layout);

@@ -25,8 +25,14 @@ struct AgentResults {
     QList<Row> rows;
 };
 
+// The name that heads every report: the centre's, from the settings file, which start-up
+// gives; the program's own until then. Text from a file: shown as a stored text is.
+QString centreName();
+void setCentreName(const QString& name);
+
 // What a report shows.
 struct ReportContent {
+    QString centre; // centreName() when collected
     Filter filter;
     QString period;               // the period covered, in words
     QList<TestSummary> summaries; // every agent's, by agent and test
@@ -41,14 +47,14 @@ store::Outcome collectReport(store::Access& access, const Filter& filter, Layout
                              ReportContent* content);
 
 // Paints the report onto device (a PDF writer, a printer) from its current page on: the
-// centre's title, the agent, the period covered, best and average accuracy and KPH per test,
+// centre's name, the agent, the period covered, best and average accuracy and KPH per test,
 // each result in a table, and a line for the examiner's signature. The text stays text, in a
 // face the PDF embeds.
 void paintReport(QPagedPaintDevice& device, const ReportContent& content, Layout layout);
 
-// Writes the report to the chosen file (opened here unless it is) as PDF (A4), replacing the file
-// only once it is whole: a write that fails or is refused leaves what was there as it was. False
-// with *error.
+// Writes the report to the chosen file (opened here unless it is) as PDF (A4 across), replacing the
+// file only once it is whole: a write that fails or is refused leaves what was there as it was.
+// False with *error.
 bool writePdf(platform::ChosenFile& file, const ReportContent& content, Layout layout,
               QString* error);
 

@@ -99,8 +99,8 @@ void ReportPainter::gap(double millimetres) {
 void ReportPainter::tableRow(const QList<Column>& columns, const QStringList& cells, bool heading) {
     setFont(heading ? 7.5 : 8, heading);
     const QFontMetricsF metrics(painter.font(), &device);
-    // A heading may take two lines; a cell keeps to one, cut with an ellipsis.
-    const double height = metrics.height() * (heading ? 2 : 1) + 2 * mm(kCellPadMm);
+    // A heading may take three lines; a cell keeps to one, cut with an ellipsis.
+    const double height = metrics.height() * (heading ? 3 : 1) + 2 * mm(kCellPadMm);
     if (heading)
         painter.fillRect(QRectF(0, y, device.width(), height), QColor(225, 225, 225));
     double x = 0;

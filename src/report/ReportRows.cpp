@@ -1,5 +1,6 @@
 #include "report/ReportRows.h"
 
+#include "core/FieldsRight.h"
 #include "platform/DateText.h"
 
 #include <QLocale>
@@ -10,8 +11,12 @@ namespace report {
 namespace {
 
 Row rowOf(const store::ResultRow& stored, platform::DateTextReader& texts) {
-    return Row{stored, texts.date(stored.date), texts.time(stored.time),
-               core::speedOf(stored.keystrokes, stored.rightCharacters, stored.milliseconds)};
+    return Row{stored,
+               texts.date(stored.date),
+               texts.time(stored.time),
+               core::speedOf(stored.keystrokes, stored.rightCharacters, stored.milliseconds),
+               core::systemTestFields(stored.test).has_value(),
+               core::fieldsRightPercent(stored.test, stored.errors, stored.fieldsRight)};
 }
 
 } // namespace

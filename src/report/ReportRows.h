@@ -27,12 +27,15 @@ struct Filter {
 };
 
 // A result as the reports show it: the row, its date and time read from their texts, and its
-// speed computed from its measures.
+// speed and its fields right computed from its measures. The stored accuracy of one of the
+// system's tests is a sum of credits per field; an examiner's test stores a percentage.
 struct Row {
     store::ResultRow stored;
     std::optional<QDate> date;
     std::optional<QTime> time;
     core::Speed speed;
+    bool systemTest = true;
+    std::optional<double> fieldsRight; // a percentage
 };
 
 // The results whose date text cannot be read: counted, and the first of them named, so that

@@ -24,6 +24,7 @@ void Summaries::add(const Row& row) {
     Sums& s = sums[{row.stored.agent, row.stored.test}];
     s.summary.agent = row.stored.agent;
     s.summary.test = row.stored.test;
+    s.summary.systemTest = row.systemTest;
     ++s.summary.results;
     bool number = false;
     const double accuracy = row.stored.accuracy.trimmed().toDouble(&number);
@@ -42,6 +43,12 @@ void Summaries::add(const Row& row) {
     if (row.speed.net) {
         s.netSum += double(*row.speed.net);
         ++s.netSpeeds;
+        if (!s.summary.bestNetKph || *row.speed.net > *s.summary.bestNetKph)
+            s.summary.bestNetKph = row.speed.net;
+    }
+    if (row.fieldsRight) {
+        s.fieldsRightSum += *row.fieldsRight;
+        ++s.fieldsRights;
     }
     if (row.date) {
         widen(s.summary.first, s.summary.last, *row.date);
@@ -57,6 +64,8 @@ QList<TestSummary> Summaries::all() const {
             summary.averageAccuracy = s.accuracySum / double(s.accuracies);
         summary.averageKph = average(s.kphSum, s.speeds);
         summary.averageNetKph = average(s.netSum, s.netSpeeds);
+        if (s.fieldsRights > 0)
+            summary.averageFieldsRight = s.fieldsRightSum / double(s.fieldsRights);
         list << summary;
     }
     return list;

@@ -10,17 +10,22 @@
 
 namespace report {
 
-// One agent's results in one test: how many, best and average accuracy and speed, and the days
-// of the first and the last. Accuracy counts the rows whose accuracy is a number, speed the rows
-// that have one (a row stored before the time was kept has none).
+// One agent's results in one test: how many, best and average accuracy, fields right and
+// speed, and the days of the first and the last. Each counts the rows that have its figure: an
+// accuracy that is a number, a speed (a row stored before the time was kept has none). The
+// accuracy is the test's own: credits for one of the system's tests, a percentage for an
+// examiner's.
 struct TestSummary {
     QString agent;
     QString test;
+    bool systemTest = true;
     qint64 results = 0;
     std::optional<double> bestAccuracy;
     std::optional<double> averageAccuracy;
+    std::optional<double> averageFieldsRight; // a percentage
     std::optional<qint64> bestKph;
     std::optional<qint64> averageKph;
+    std::optional<qint64> bestNetKph;
     std::optional<qint64> averageNetKph;
     std::optional<QDate> first;
     std::optional<QDate> last;
@@ -45,6 +50,8 @@ private:
         qint64 speeds = 0;
         double netSum = 0;
         qint64 netSpeeds = 0;
+        double fieldsRightSum = 0;
+        qint64 fieldsRights = 0;
     };
     QMap<std::pair<QString, QString>, Sums> sums;
     std::optional<QDate> earliest;

@@ -18,6 +18,11 @@ const QStringList kSystemColumns{QStringLiteral("Date"),     QStringLiteral("Tim
                                  QStringLiteral("Errors"),   QStringLiteral("Accuracy"),
                                  QStringLiteral("Keystroke")};
 
+// The measures, in ResultRow's order. The fields typed right came with the examiner's tests,
+// after the others: a file made before them lacks it.
+const QStringList kMeasureColumns{kMillisecondsColumn, kNetKeystrokesColumn,
+                                  QStringLiteral("FieldsRight")};
+
 // The table's own spelling of each wanted column, or empty where it has none.
 QStringList spelled(const QStringList& wanted, const QStringList& present) {
     QStringList found;
@@ -44,11 +49,15 @@ Expected<void> readResults(Access& access, const ResultSelection& selection,
         if (system.at(i).isEmpty())
             return refused(QStringLiteral("the table %1 has no column %2")
                                .arg(kResultTable, kSystemColumns.at(i)));
-    const QStringList measures = spelled({kMillisecondsColumn, kNetKeystrokesColumn}, present);
+    // The measures the table has, each read after the system's columns; -1 for one it lacks.
+    const QStringList measures = spelled(kMeasureColumns, present);
     QStringList read = system;
-    for (const QString& measure : measures)
+    QList<int> at;
+    for (const QString& measure : measures) {
+        at << (measure.isEmpty() ? -1 : int(read.size()));
         if (!measure.isEmpty())
             read << measure;
+    }
 
     QString filter;
     QVariantList filterValues;
@@ -69,9 +78,6 @@ Expected<void> readResults(Access& access, const ResultSelection& selection,
         QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 > ?%4 ORDER BY %1 LIMIT %5")
             .arg(key, quoted.join(QStringLiteral(", ")), sqlite::quoted(kResultTable), filter)
             .arg(pageRows);
-    const int milliseconds = measures.at(0).isEmpty() ? -1 : int(system.size());
-    const int right =
-        measures.at(1).isEmpty() ? -1 : int(system.size()) + (milliseconds < 0 ? 0 : 1);
     const bool server = access.isServer();
 
     qint64 after = -1;
@@ -79,28 +85,28 @@ Expected<void> readResults(Access& access, const ResultSelection& selection,
         auto page = std::make_shared<QList<ResultRow>>();
         QVariantList bound{after};
         bound << filterValues;
-        const Expected<void> outcome = access.read(
-            [page, sql, bound, server, milliseconds, right](QSqlDatabase& db) -> Expected<void> {
-                QSqlQuery query(db);
-                query.setForwardOnly(true);
-                if (!query.prepare(sql))
-                    return failureOf(server, query.lastError(), db);
-                for (const QVariant& value : bound)
-                    query.addBindValue(value);
-                if (!query.exec())
-                    return failureOf(server, query.lastError(), db);
-                const auto text = [&query](int index) {
-                    return index < 0 ? QString() : query.value(index + 1).toString();
-                };
-                while (query.next())
-                    page->append({query.value(0).toLongLong(), text(0), text(1), text(2), text(3),
-                                  text(4), text(5), text(6), text(milliseconds), text(right)});
-                const QSqlError error = query.lastError();
-                query.finish();
-                if (error.isValid())
-                    return failureOf(server, error, db);
-                return {};
-            });
+        const Expected<void> outcome = access.read([page, sql, bound, server,
+                                                    at](QSqlDatabase& db) -> Expected<void> {
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            if (!query.prepare(sql))
+                return failureOf(server, query.lastError(), db);
+            for (const QVariant& value : bound)
+                query.addBindValue(value);
+            if (!query.exec())
+                return failureOf(server, query.lastError(), db);
+            const auto text = [&query](int index) {
+                return index < 0 ? QString() : query.value(index + 1).toString();
+            };
+            while (query.next())
+                page->append({query.value(0).toLongLong(), text(0), text(1), text(2), text(3),
+                              text(4), text(5), text(6), text(at[0]), text(at[1]), text(at[2])});
+            const QSqlError error = query.lastError();
+            query.finish();
+            if (error.isValid())
+                return failureOf(server, error, db);
+            return {};
+        });
         if (!outcome)
             return outcome;
         for (const ResultRow& row : std::as_const(*page)) {

@@ -11,11 +11,12 @@
 namespace store {
 
 // A stored result: the system's columns as texts, and its measures (empty where the row, or
-// the table of a file made before them, has none).
+// the table of a file made before them, has none): the time used, the characters of the fields
+// typed right, and the fields typed right (kept by an examiner's test alone).
 struct ResultRow {
     qint64 key = 0;
     QString date, time, agent, test, errors, accuracy, keystrokes;
-    QString milliseconds, rightCharacters;
+    QString milliseconds, rightCharacters, fieldsRight;
 };
 
 // The rows of one agent and one test (each exactly as stored), or of every one where empty.

@@ -10,6 +10,8 @@ private slots:
     void choosesTheServer();
     void choosesTheFolder_data();
     void choosesTheFolder();
+    void namesTheCentre_data();
+    void namesTheCentre();
     void namesTheLineAndTheReason_data();
     void namesTheLineAndTheReason();
 };
@@ -67,6 +69,28 @@ void SettingsFileTest::choosesTheFolder() {
     QVERIFY(!settings->server);
 }
 
+void SettingsFileTest::namesTheCentre_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("centre");
+    QTest::newRow("none: the default") << QByteArray("[store]\n") << "Quil's Data Entry";
+    QTest::newRow("a name beside the store")
+        << QByteArray("[centre]\nname = Northside Hiring, Room 4\n[store]\nfolder = /srv\n")
+        << "Northside Hiring, Room 4";
+    // Shown later as text: markup and order controls are kept here, never interpreted.
+    QTest::newRow("markup and an order control, quoted")
+        << QByteArray("[centre]\nname = \"<b>A</b> \xE2\x80\xAE\"\n")
+        << QStringLiteral("<b>A</b> ") + QChar(0x202e);
+    QTest::newRow("the longest taken")
+        << QByteArray("[centre]\nname = " + QByteArray(80, 'x')) << QString(80, QLatin1Char('x'));
+}
+
+void SettingsFileTest::namesTheCentre() {
+    QFETCH(QByteArray, text);
+    const core::Expected<core::Settings, core::IniFault> settings = core::readSettings(text);
+    QVERIFY2(settings, qPrintable(settings.error_or(core::IniFault{}).reason));
+    QTEST(settings->centre, "centre");
+}
+
 void SettingsFileTest::namesTheLineAndTheReason_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("line");
@@ -117,6 +141,14 @@ void SettingsFileTest::namesTheLineAndTheReason_data() {
         << QByteArray("[store]\nserver = \"a\" b\n") << 2 << "text follows the closing quote";
     QTest::newRow("unknown escape")
         << QByteArray("[store]\nserver = \"a\\x\"\n") << 2 << "must be followed by";
+    QTest::newRow("an empty centre's name")
+        << QByteArray("[centre]\nname =\n") << 2 << "the centre's name is empty";
+    QTest::newRow("a centre's name too long")
+        << QByteArray("[centre]\nname = " + QByteArray(81, 'x')) << 2
+        << "the centre's name has 81 characters: at most 80 are taken";
+    QTest::newRow("misspelt key in [centre]")
+        << QByteArray("[centre]\ntitle = Room 4\n") << 2
+        << "unknown key \"title\" in [centre]: it knows only \"name\"";
     QTest::newRow("not UTF-8") << QByteArray("[store]\n\xff\xfe\n") << 2 << "not UTF-8";
     QTest::newRow("control character")
         << QByteArray("[store]\nser\x01ver = a\n") << 2 << "control character";

@@ -96,6 +96,7 @@ private slots:
     void progressDrawsTheChosenAgent();
     void progressOfTheSignedInAgentFromTheMenu();
     void progressWithNoResultsSaysSo();
+    void progressOfAnExaminersTestDrawsItsPercentage();
 
 private:
     frmAdm* openRecordsStage();
@@ -196,15 +197,19 @@ void ReportsWindowTest::showsTheSummaryOfTheResultsChosen() {
     QStringList titles;
     for (int c = 0; c < grid->columnCount(); ++c)
         titles << grid->horizontalHeaderItem(c)->text();
-    QCOMPARE(titles, (QStringList{"Agent", "Test", "Results", "Best accuracy", "Average accuracy",
-                                  "Best KPH", "Average KPH", "From", "To"}));
+    QCOMPARE(titles, (QStringList{"Agent", "Test", "Results", "Best accuracy (credits)",
+                                  "Average accuracy (credits)", "Best accuracy %",
+                                  "Average accuracy %", "Average fields right %", "Best KPH",
+                                  "Average KPH", "Best net KPH", "Average net KPH", "From", "To"}));
     // The counts, accuracies and speeds stand at the right, the names and days at the left.
     for (int c = 0; c < grid->columnCount(); ++c)
-        QCOMPARE(bool(grid->item(0, c)->textAlignment() & Qt::AlignRight), c >= 2 && c <= 6);
-    QCOMPARE(row(0), (QStringList{"Ann", "Numeric", "2", "97.5", "96.3", "11700", "11610",
-                                  "1 Oct 2026", "2 Oct 2026"}));
-    QCOMPARE(row(1), (QStringList{"Ann", "alpha", "1", "100", "100", "15600", "15600", "2 Oct 2026",
-                                  "2 Oct 2026"}));
+        QCOMPARE(bool(grid->item(0, c)->textAlignment() & Qt::AlignRight), c >= 2 && c <= 11);
+    // The system's accuracy is said to be no percentage where its title is.
+    QVERIFY(grid->horizontalHeaderItem(3)->toolTip().contains(QLatin1String("not a percentage")));
+    QCOMPARE(row(0), (QStringList{"Ann", "Numeric", "2", "97.5", "96.3", "", "", "92.5", "11700",
+                                  "11610", "11400", "10884", "1 Oct 2026", "2 Oct 2026"}));
+    QCOMPARE(row(1), (QStringList{"Ann", "alpha", "1", "100", "100", "", "", "100", "15600",
+                                  "15600", "14400", "14400", "2 Oct 2026", "2 Oct 2026"}));
     // Without a period a result whose date cannot be read is counted, and named.
     QVERIFY(reports->unreadable->isVisible());
     QVERIFY(reports->unreadable->toPlainText().contains(
@@ -249,9 +254,10 @@ void ReportsWindowTest::exportsCsvAndPdfToTheFilesChosen() {
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.size(), 5); // the header, three rows, and the end after the last CR LF
     QCOMPARE(lines[1],
-             QByteArray("2026-10-01,09:00:00,Ann,Numeric,1,97.5,78,24.000,11700,11400\r"));
-    QCOMPARE(lines[3],
-             QByteArray("2026-10-03,11:00:00,\"Ben, Jr\",Numeric,0,100,80,20.000,14400,14400\r"));
+             QByteArray("2026-10-01,09:00:00,Ann,Numeric,1,97.5,78,24.000,11700,11400,,95\r"));
+    QCOMPARE(
+        lines[3],
+        QByteArray("2026-10-03,11:00:00,\"Ben, Jr\",Numeric,0,100,80,20.000,14400,14400,,100\r"));
 
     reports->summaryPage->setChecked(true);
     reports->reportPdf->click();
@@ -421,6 +427,21 @@ void ReportsWindowTest::progressDrawsTheChosenAgent() {
             first = labels;
         QCOMPARE(labels, first);
     }
+    // The other measures, chosen above the charts, each with its own best.
+    const auto choose = [](QComboBox* choice, const QString& measure) {
+        choice->setCurrentText(measure);
+        emit choice->activated(choice->currentIndex());
+    };
+    choose(chart->accuracyMeasure, QStringLiteral("Fields right %"));
+    choose(chart->speedMeasure, QStringLiteral("Net KPH"));
+    QCOMPARE(chart->accuracyChart()->title(), QStringLiteral("Fields right %"));
+    QCOMPARE(pointsOf(chart->accuracyChart()),
+             (QStringList{"Numeric: 2026-10-01 09:00 95", "Numeric: 2026-10-02 09:00 90",
+                          "alpha: 2026-10-02 10:00 100", "Best (alpha): 2026-10-02 10:00 100"}));
+    QCOMPARE(
+        pointsOf(chart->speedChart()),
+        (QStringList{"Numeric: 2026-10-01 09:00 11400", "Numeric: 2026-10-02 09:00 10368",
+                     "alpha: 2026-10-02 10:00 14400", "Best (alpha): 2026-10-02 10:00 14400"}));
     chart->closeButton->click();
     QVERIFY(reports->isEnabled());
 }
@@ -459,6 +480,31 @@ void ReportsWindowTest::progressWithNoResultsSaysSo() {
     QVERIFY(chart->empty->isVisible());
     QCOMPARE(chart->empty->text(), QStringLiteral("Newcomer has no results to draw yet."));
     QVERIFY(!chart->accuracy->isVisible() && !chart->speed->isVisible());
+    QVERIFY(seams->boxes.isEmpty());
+}
+
+// An examiner's test keeps a percentage: drawn as one, never among the system's credits.
+void ReportsWindowTest::progressOfAnExaminersTestDrawsItsPercentage() {
+    quiltest::execute(
+        seams->databasePath(),
+        QStringLiteral("INSERT INTO tblRem (Date, Time, Name, Test, Errors, Accuracy, "
+                       "Keystroke, Milliseconds, NetKeystrokes) VALUES ('4 Oct "
+                       "2026', '09:00:00', 'Cy', 'Clerk 1', '1', '97.5', '300', "
+                       "'60000', '250')"));
+    main->Label21->setText(QStringLiteral("Cy"));
+    emit main->findChild<QMenu*>(QStringLiteral("menu"))->aboutToShow();
+    main->progress->trigger();
+    frmProgress* chart = Windows::find<frmProgress>();
+    QVERIFY(chart);
+    QCOMPARE(chart->accuracyMeasure->currentText(), QStringLiteral("Accuracy %"));
+    QCOMPARE(
+        pointsOf(chart->accuracyChart()),
+        (QStringList{"Clerk 1: 2026-10-04 09:00 97.5", "Best (Clerk 1): 2026-10-04 09:00 97.5"}));
+    chart->accuracyMeasure->setCurrentText(QStringLiteral("Accuracy (credits)"));
+    emit chart->accuracyMeasure->activated(chart->accuracyMeasure->currentIndex());
+    QVERIFY(!chart->accuracy->isVisible() && chart->speed->isVisible());
+    QCOMPARE(chart->empty->text(),
+             QStringLiteral("None of the results of Cy has a figure of Accuracy (credits)."));
     QVERIFY(seams->boxes.isEmpty());
 }
 

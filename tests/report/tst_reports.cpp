@@ -8,6 +8,8 @@
 #include "report/Report.h"
 #include "report/ShownText.h"
 #include "store/ReadSource.h"
+#include "store/Schema.h"
+#include "store/Statements.h"
 #include "support/FileState.h"
 #include "support/LinkChain.h"
 #include "support/Rows.h"
@@ -105,6 +107,10 @@ private slots:
     void manyResultsRunOnToFurtherPages();
     void progressHoldsThePointsAndTheBest();
     void aFileMadeBeforeTheMeasuresExportsWithoutSpeed();
+    void eachTestShowsItsOwnAccuracyAndFieldsRight_data();
+    void eachTestShowsItsOwnAccuracyAndFieldsRight();
+    void theCentreHeadsTheReport_data();
+    void theCentreHeadsTheReport();
 
 private:
     std::unique_ptr<store::ReadSource> source();
@@ -152,17 +158,19 @@ void ReportsTest::csvReadsBackAsTheRows() {
     const std::optional<QList<QStringList>> read = reporttest::readCsv(QString::fromUtf8(bytes));
     QVERIFY(read);
     const QList<QStringList> expected{
-        {"Date", "Time", "Agent", "Test", "Errors", "Accuracy", "Keystrokes", "Seconds used",
-         "Gross KPH", "Net KPH"},
-        {"2026-09-28", "13:52:44", kComma, "Numeric", "1", "98.8", "80", "21.500", "13395",
-         "12726"},
-        {"2026-09-29", "09:02:01", kQuotes, "alpha", "2", "91.7", "120", "35.000", "12343", "9771"},
+        {"Date", "Time", "Agent", "Test", "Errors", "Accuracy (credits)", "Keystrokes",
+         "Seconds used", "Gross KPH", "Net KPH", "Accuracy %", "Fields right %"},
+        {"2026-09-28", "13:52:44", kComma, "Numeric", "1", "98.8", "80", "21.500", "13395", "12726",
+         "", "95"},
+        {"2026-09-29", "09:02:01", kQuotes, "alpha", "2", "91.7", "120", "35.000", "12343", "9771",
+         "", "83.3"},
         {"2026-09-30", "10:00:00", kLines, "alpha numeric", "0", "100", "150", "40.000", "13500",
-         "12150"},
+         "12150", "", "100"},
         {"2026-10-01", "11:11:11", kCyrillic, "Numeric", "0", "100", "80", "19.999", "14401",
-         "14401"},
-        {"2026-10-02", "12:12:12", kChinese, "Numeric", "3", "89.2", "78", "", "", ""},
-        {"2026-10-03", "23:59:59", kArabic, "alpha", "12", "91.7", "15", "35.000", "1543", "0"},
+         "14401", "", "100"},
+        {"2026-10-02", "12:12:12", kChinese, "Numeric", "3", "89.2", "78", "", "", "", "", "85"},
+        {"2026-10-03", "23:59:59", kArabic, "alpha", "12", "91.7", "15", "35.000", "1543", "0", "",
+         "0"},
     };
     QCOMPARE(*read, expected);
 }
@@ -352,18 +360,20 @@ void ReportsTest::pdfHoldsEveryResultAsTextInEmbeddedFaces() {
     if (layout == report::Layout::PagePerAgent) {
         // Each result, as a row of its agent's table.
         for (const QString& row :
-             {QStringLiteral("28 Sep 2026 13:52:44 Numeric 1 98.8 80 21.500 13395 12726"),
-              QStringLiteral("29 Sep 2026 09:02:01 alpha 2 91.7 120 35.000 12343 9771"),
-              QStringLiteral("30 Sep 2026 10:00:00 alpha 0 97.2 130 30.000 15600 14400")})
+             {QStringLiteral("28 Sep 2026 13:52:44 Numeric 1 98.8 95 80 21.500 13395 12726"),
+              QStringLiteral("29 Sep 2026 09:02:01 alpha 2 91.7 83.3 120 35.000 12343 9771"),
+              QStringLiteral("30 Sep 2026 10:00:00 alpha 0 97.2 100 130 30.000 15600 14400")})
             QVERIFY2(words.contains(row), qPrintable(row + QStringLiteral(" in ") + words));
         QCOMPARE(text.out.count(QLatin1Char('\f')), 2); // a page each
         // Best and average per test: alpha of kComma only once, Numeric once.
-        QVERIFY2(words.contains(QStringLiteral("alpha 1 97.2 97.2 15600 15600 14400")),
+        QVERIFY2(words.contains(QStringLiteral("alpha 1 97.2 97.2 100 15600 15600 14400 14400")),
                  qPrintable(words));
     } else {
-        QVERIFY2(words.contains(kComma + QStringLiteral(" alpha 1 97.2 97.2 15600 15600 14400")),
+        QVERIFY2(words.contains(kComma +
+                                QStringLiteral(" alpha 1 97.2 97.2 100 15600 15600 14400 14400")),
                  qPrintable(words));
-        QVERIFY2(words.contains(kCyrillic + QStringLiteral(" alpha 1 91.7 91.7 12343 12343 9771")),
+        QVERIFY2(words.contains(kCyrillic +
+                                QStringLiteral(" alpha 1 91.7 91.7 83.3 12343 12343 9771 9771")),
                  qPrintable(words));
         QCOMPARE(text.out.count(QLatin1Char('\f')), 1);
     }
@@ -498,10 +508,25 @@ void ReportsTest::progressHoldsThePointsAndTheBest() {
     QCOMPARE(progress.series[1].test, QStringLiteral("alpha"));
     QCOMPARE(points(progress.series[1]),
              (QStringList{"2026-10-01T10:00:00 100 15600", "2026-10-03T00:00:00 97.5 -1"}));
-    QCOMPARE(progress.bestAccuracyTest, QStringLiteral("alpha"));
-    QCOMPARE(progress.bestAccuracy->accuracy.value_or(-1), 100.0);
-    QCOMPARE(progress.bestKphTest, QStringLiteral("alpha"));
-    QCOMPARE(progress.bestKph->kph.value_or(-1), qint64(15600));
+    const std::optional<report::Best> bestAccuracy =
+        report::bestOf(progress, report::Measure::Credits);
+    QVERIFY(bestAccuracy);
+    QCOMPARE(bestAccuracy->test, QStringLiteral("alpha"));
+    QCOMPARE(bestAccuracy->point.accuracy.value_or(-1), 100.0);
+    const std::optional<report::Best> bestKph = report::bestOf(progress, report::Measure::GrossKph);
+    QVERIFY(bestKph);
+    QCOMPARE(bestKph->test, QStringLiteral("alpha"));
+    QCOMPARE(bestKph->point.kph.value_or(-1), qint64(15600));
+    // Net speed and fields right have their own best.
+    const std::optional<report::Best> bestRight =
+        report::bestOf(progress, report::Measure::FieldsRight);
+    QVERIFY(bestRight);
+    QCOMPARE(bestRight->test, QStringLiteral("alpha"));
+    QCOMPARE(bestRight->point.when.toString(Qt::ISODate), QStringLiteral("2026-10-01T10:00:00"));
+    QCOMPARE(report::bestOf(progress, report::Measure::NetKph)->point.netKph.value_or(-1),
+             qint64(14400));
+    // These are the system's tests: no accuracy as a percentage.
+    QVERIFY(!report::bestOf(progress, report::Measure::AccuracyPercent));
     QCOMPARE(progress.unreadable.count, 1);
     QVERIFY(progress.unreadable.text().contains(QLatin1String("left out")));
 
@@ -528,8 +553,136 @@ void ReportsTest::aFileMadeBeforeTheMeasuresExportsWithoutSpeed() {
              qPrintable(error));
     const auto read = reporttest::readCsv(readText(path));
     QVERIFY(read);
+    // Fields right of the system's tests come from the errors, which every file keeps.
     QCOMPARE(read->value(1), (QStringList{"2026-09-28", "13:52:44", "Ann", "Numeric", "1", "98.8",
-                                          "80", "", "", ""}));
+                                          "80", "", "", "", "", "95"}));
+}
+
+// The accuracy of one of the system's tests is credits, an examiner's test's a percentage: each
+// in its own column, never the one for the other. Fields right come from the errors and the
+// test's form (20 fields, 12 for the word tests), or from an examiner's test's FieldsRight; a
+// file made before that column keeps the rest.
+void ReportsTest::eachTestShowsItsOwnAccuracyAndFieldsRight_data() {
+    QTest::addColumn<bool>("withColumn");    // the table has FieldsRight
+    QTest::addColumn<QStringList>("stored"); // Test, Errors, Accuracy, FieldsRight
+    // Accuracy (credits), Net KPH, Accuracy %, Fields right %
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("Numeric, one wrong")
+        << true << QStringList{"Numeric", "1", "98.8", ""} << QStringList{"98.8", "3000", "", "95"};
+    QTest::newRow("alpha, two wrong")
+        << true << QStringList{"alpha", "2", "91.7", ""} << QStringList{"91.7", "3000", "", "83.3"};
+    QTest::newRow("alpha numeric, every field wrong")
+        << true << QStringList{"alpha numeric", "12", "91.7", ""}
+        << QStringList{"91.7", "3000", "", "0"};
+    QTest::newRow("Numeric, more errors than fields (edited by hand)")
+        << true << QStringList{"Numeric", "21", "72", ""} << QStringList{"72", "3000", "", ""};
+    QTest::newRow("an examiner's test") << true << QStringList{"Clerk 1", "1", "97.5", "9"}
+                                        << QStringList{"", "3000", "97.5", "90"};
+    QTest::newRow("an examiner's test, no field reached")
+        << true << QStringList{"Clerk 1", "0", "0", "0"} << QStringList{"", "3000", "0", ""};
+    QTest::newRow("an examiner's test named like a word test but not exactly")
+        << true << QStringList{"Alpha", "0", "100", "12"} << QStringList{"", "3000", "100", "100"};
+    QTest::newRow("an examiner's test, a file without the column")
+        << false << QStringList{"Clerk 1", "1", "97.5", ""} << QStringList{"", "3000", "97.5", ""};
+    QTest::newRow("Numeric, a file without the column")
+        << false << QStringList{"Numeric", "2", "96.3", ""}
+        << QStringList{"96.3", "3000", "", "90"};
+}
+
+void ReportsTest::eachTestShowsItsOwnAccuracyAndFieldsRight() {
+    QFETCH(bool, withColumn);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, shown);
+    const QString fieldsRight = QStringLiteral("FieldsRight");
+    if (quiltest::onServer()) {
+        // A server's table has the columns of its schema.
+        const QStringList known = store::knownTable(store::kResultTable)->columns;
+        if (!withColumn || !known.contains(fieldsRight))
+            QSKIP("the server's schema decides its columns");
+    }
+    const store::Expected<QStringList> columns =
+        store::statements::columns(source()->access(), store::kResultTable);
+    QVERIFY(columns);
+    if (columns->contains(fieldsRight) != withColumn)
+        quiltest::execute(seams->databasePath(),
+                          withColumn
+                              ? QStringLiteral("ALTER TABLE tblRem ADD COLUMN FieldsRight TEXT")
+                              : QStringLiteral("ALTER TABLE tblRem DROP COLUMN FieldsRight"));
+    const QString fieldsRightValue =
+        withColumn ? QStringLiteral(", ") + sqlText(stored.at(3)) : QString();
+    quiltest::execute(
+        seams->databasePath(),
+        QStringLiteral("INSERT INTO tblRem (Date, Time, Name, Test, Errors, Accuracy, "
+                       "Keystroke, Milliseconds, NetKeystrokes%1) VALUES ('1 Oct "
+                       "2026', '09:00:00', 'Ann', %2, %3, %4, '100', '60000', '50'%5)")
+            .arg(withColumn ? QStringLiteral(", FieldsRight") : QString(), sqlText(stored.at(0)),
+                 sqlText(stored.at(1)), sqlText(stored.at(2)), fieldsRightValue));
+    const QString path = out.filePath(QStringLiteral("measures.csv"));
+    report::Exported exported;
+    QString error;
+    QVERIFY2(report::exportCsv(source()->access(), {}, *chosen(path), &exported, &error),
+             qPrintable(error));
+    const auto read = reporttest::readCsv(readText(path));
+    QVERIFY(read && read->size() == 2);
+    const QStringList header = read->at(0);
+    const QStringList row = read->at(1);
+    QStringList picked;
+    for (const char* title : {"Accuracy (credits)", "Net KPH", "Accuracy %", "Fields right %"})
+        picked << row.value(header.indexOf(QLatin1String(title)));
+    QCOMPARE(picked, shown);
+
+    // The summary keeps each kind in its own columns too.
+    report::ReportContent content;
+    QVERIFY(
+        report::collectReport(source()->access(), {}, report::Layout::SummaryPage, &content).ok);
+    QCOMPARE(content.summaries.size(), 1);
+    const report::TestSummary& summary = content.summaries.first();
+    QCOMPARE(summary.systemTest, !shown.at(0).isEmpty());
+    QCOMPARE(report::decimalText(summary.averageAccuracy), stored.at(2));
+    QCOMPARE(report::decimalText(summary.averageFieldsRight), shown.at(3));
+    QCOMPARE(core::wholeText(summary.bestNetKph), shown.at(1));
+}
+
+void ReportsTest::theCentreHeadsTheReport_data() {
+    QTest::addColumn<QString>("centre");
+    QTest::addColumn<QString>("heading"); // as the PDF's text shows it
+    QTest::newRow("the default") << "Quil's Data Entry"
+                                 << "Quil's Data Entry";
+    // Text from a file: markup stays text, an order control is shown by its code.
+    QTest::newRow("markup and an order control")
+        << QStringLiteral("Northside <b>Hiring</b> ") + QChar(0x202e) + QStringLiteral("4 mooR")
+        << "Northside <b>Hiring</b> <U+202E>4 mooR";
+}
+
+void ReportsTest::theCentreHeadsTheReport() {
+    QFETCH(QString, centre);
+    QFETCH(QString, heading);
+    insert(seams->databasePath(),
+           {{"1 Oct 2026", "09:00:00", "Ann", "Numeric", "1", "98.8", "80", "21500", "76"},
+            {"2 Oct 2026", "09:00:00", "Ben", "Numeric", "0", "100", "80", "20000", "80"}});
+    const QString kept = report::centreName();
+    report::setCentreName(centre);
+    for (const report::Layout layout :
+         {report::Layout::PagePerAgent, report::Layout::SummaryPage}) {
+        report::ReportContent content;
+        QVERIFY(report::collectReport(source()->access(), {}, layout, &content).ok);
+        const QString path = out.filePath(QStringLiteral("centre.pdf"));
+        QString error;
+        QVERIFY2(report::writePdf(*chosen(path), content, layout, &error), qPrintable(error));
+        // The first line of every page.
+        const ToolRun text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        QCOMPARE(text.exitCode, 0);
+        const QStringList pages = text.out.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY(!pages.isEmpty());
+        for (const QString& page : pages) {
+            if (page.trimmed().isEmpty())
+                continue;
+            QString first = page.trimmed().section(QLatin1Char('\n'), 0, 0);
+            first.remove(QChar(0x2068)).remove(QChar(0x2069));
+            QCOMPARE(first, heading);
+        }
+    }
+    report::setCentreName(kept);
 }
 
 QTEST_MAIN(ReportsTest)

@@ -34,6 +34,17 @@ QByteArray contentOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The first line of a PDF's first page, as its text reads.
+QString pdfHeading(const QString& path) {
+    const ToolRun text =
+        runTool(QStringLiteral("pdftotext"),
+                {QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
+    return text.out.trimmed()
+        .section(QLatin1Char('\n'), 0, 0)
+        .remove(QChar(0x2068))
+        .remove(QChar(0x2069));
+}
+
 } // namespace
 
 class ReportToolTest : public QObject {
@@ -84,8 +95,9 @@ void ReportToolTest::writesCsvAndPdfOfTheChosenResults() {
     QCOMPARE(exported.out, QStringLiteral("Wrote 1 results to %1\n").arg(csv));
     QCOMPARE(
         contentOf(csv),
-        QByteArray("Date,Time,Agent,Test,Errors,Accuracy,Keystrokes,Seconds used,Gross KPH,"
-                   "Net KPH\r\n2026-10-02,09:00:00,Ann,alpha,2,95,130,30.000,15600,14400\r\n"));
+        QByteArray("Date,Time,Agent,Test,Errors,Accuracy (credits),Keystrokes,Seconds used,Gross "
+                   "KPH,Net KPH,Accuracy %,Fields right %\r\n2026-10-02,09:00:00,Ann,alpha,2,95,"
+                   "130,30.000,15600,14400,,83.3\r\n"));
 
     // The program's own short date is taken too.
     const QString pdf = out.filePath(QStringLiteral("numeric.pdf"));
@@ -113,7 +125,7 @@ void ReportToolTest::readsTheStoreTheProgramWouldUse() {
     {
         QFile file(QDir(settings).filePath(QStringLiteral("quil-data-entry.conf")));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[store]\n" + line.toUtf8() + '\n');
+        file.write("[store]\n" + line.toUtf8() + "\n[centre]\nname = Northside Hiring\n");
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), out.filePath(QStringLiteral("config")));
@@ -122,7 +134,12 @@ void ReportToolTest::readsTheStoreTheProgramWouldUse() {
     const ToolRun exported = runTool(tool, {QStringLiteral("--csv"), csv}, environment);
     QVERIFY2(exported.exitCode == 0, qPrintable(exported.all()));
     QCOMPARE(exported.out, QStringLiteral("Wrote 3 results to %1\n").arg(csv));
-    QVERIFY(contentOf(csv).endsWith("2026-10-03,09:00:00,Ben,Numeric,0,100,80,,,\r\n"));
+    QVERIFY(contentOf(csv).endsWith("2026-10-03,09:00:00,Ben,Numeric,0,100,80,,,,,100\r\n"));
+    // The centre's name heads the report; the CSV stays rows alone.
+    const QString pdf = out.filePath(QStringLiteral("all.pdf"));
+    const ToolRun reported = runTool(tool, {QStringLiteral("--pdf"), pdf}, environment);
+    QVERIFY2(reported.exitCode == 0, qPrintable(reported.all()));
+    QCOMPARE(pdfHeading(pdf), QStringLiteral("Northside Hiring"));
 
     // A settings file that cannot be used is never passed over for a file elsewhere.
     {
@@ -134,6 +151,18 @@ void ReportToolTest::readsTheStoreTheProgramWouldUse() {
         runTool(tool, {QStringLiteral("--csv"), csv, QStringLiteral("--replace")}, environment);
     QCOMPARE(refused.exitCode, 1);
     QVERIFY2(refused.err.contains(QLatin1String("cannot be used")), qPrintable(refused.all()));
+    if (quiltest::onServer())
+        return;
+    // A FOLDER given does not depend on the settings: the report is made, under the default
+    // name, and the settings' fault is said.
+    const ToolRun headed =
+        runTool(tool, {seams->folder(), QStringLiteral("--pdf"), pdf, QStringLiteral("--replace")},
+                environment);
+    QVERIFY2(headed.exitCode == 0, qPrintable(headed.all()));
+    QVERIFY2(headed.err.contains(QLatin1String("cannot be used")) &&
+                 headed.err.contains(QLatin1String("the report is headed \"Quil's Data Entry\"")),
+             qPrintable(headed.all()));
+    QCOMPARE(pdfHeading(pdf), QStringLiteral("Quil's Data Entry"));
 }
 
 void ReportToolTest::failuresAreSaidWithTheirExitCode_data() {

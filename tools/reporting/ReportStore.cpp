@@ -33,20 +33,30 @@ OpenStore openFile(const QString& folder, QString* error) {
 } // namespace
 
 OpenStore openStore(const QString& folder, QString* error) {
-    if (!folder.isEmpty())
-        return openFile(folder, error);
     const settings::SettingsLookup lookup = tools::programSettings();
-    if (!lookup.path.isEmpty() && !lookup.settings) {
+    const bool usable = lookup.path.isEmpty() || lookup.settings;
+    const QString centre = lookup.settings ? lookup.settings->centre : core::kDefaultCentreName;
+    if (!folder.isEmpty()) {
+        OpenStore opened = openFile(folder, error);
+        opened.centre = centre;
+        if (!usable)
+            opened.note = tools::unusableSettings(lookup) +
+                          QStringLiteral("; the report is headed \"%1\"").arg(centre);
+        return opened;
+    }
+    if (!usable) {
         *error = tools::unusableSettings(lookup);
         return {};
     }
     if (lookup.settings && lookup.settings->server)
-        return {store::ReadSource::server(*lookup.settings->server, error), {}};
+        return {store::ReadSource::server(*lookup.settings->server, error), {}, centre};
     const QString program = platform::programFolder();
     const QString settingsFolder = lookup.settings ? lookup.settings->folder : QString();
-    return openFile(
+    OpenStore opened = openFile(
         core::databaseFolder(program, settingsFolder, platform::installedDataFolder(program)),
         error);
+    opened.centre = centre;
+    return opened;
 }
 
 } // namespace reporttool

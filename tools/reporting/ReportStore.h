@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SettingsFile.h"
 #include "store/ReadSource.h"
 
 #include <QString>
@@ -7,15 +8,19 @@
 
 namespace reporttool {
 
-// The store a report reads, open.
+// The store a report reads, open, and the centre's name that heads it.
 struct OpenStore {
-    std::unique_ptr<store::ReadSource> source;
-    QString databaseFile; // the file read; empty for a server
+    std::unique_ptr<store::ReadSource> source = {};
+    QString databaseFile = {}; // the file read; empty for a server
+    QString centre = core::kDefaultCentreName;
+    QString note = {}; // why the settings' centre's name was not taken; empty when it was
 };
 
 // The database file in folder when one is given; else the store the program beside the tool
 // would use: the server its settings file names, or the file in the folder it would look in
-// (core::databaseFolder). Empty source with *error when it cannot be used.
+// (core::databaseFolder). Empty source with *error when it cannot be used. The centre's name
+// is the settings file's, read the same way; with a folder given, a settings file that cannot
+// be used leaves the default name and a note, since the store does not depend on it.
 OpenStore openStore(const QString& folder, QString* error);
 
 } // namespace reporttool
