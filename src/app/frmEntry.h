@@ -213,7 +213,7 @@ private:
     void createNumericTest();
     void createWordTests();
     void createOwnTests();
-    static OwnTestSource storedTests();
+    OwnTestSource storedTests();
     core::Expected<QStringList> ownRecord(const core::TestDefinition& test);
     void lockMenus(bool locked);
     exam::RoundView roundView();

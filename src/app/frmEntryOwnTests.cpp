@@ -4,6 +4,8 @@
 #include "core/GeneratedRecord.h"
 #include "exam/OwnRound.h"
 #include "platform/Random.h"
+#include "store/DataControl.h"
+#include "store/TestLibrary.h"
 #include "ui/Counter.h"
 #include "ui/MessageBox.h"
 #include "ui/Zoomed.h"
@@ -33,13 +35,38 @@ QWidget* ownPanel(QWidget* parent, const char* name, QRect twips) {
 
 } // namespace
 
-// The one place the examiner's tests meet the store. Until the store keeps them, there are none.
+// The one place the examiner's tests meet the store: the store the results view uses (the file
+// it names, or the training room's server), opened when first asked, as the view's connection
+// string is known only once the window has loaded. Attempts are counted by the date the rows
+// store, the one captured at load.
 frmEntry::OwnTestSource frmEntry::storedTests() {
-    return {[]() -> core::Expected<QList<core::TestDefinition>> { return {}; },
-            [](const QString&, const core::TestDefinition&) -> core::Expected<QStringList> {
-                return core::Unexpected(QStringLiteral("This store keeps no records for it."));
+    auto library = std::make_shared<std::unique_ptr<store::TestLibrary>>();
+    auto opened = [this, library]() -> store::TestLibrary& {
+        if (!*library)
+            *library = std::make_unique<store::TestLibrary>(adosearch->databaseFile());
+        return **library;
+    };
+    return {[opened]() -> core::Expected<QList<core::TestDefinition>> {
+                store::Expected<QList<core::TestDefinition>> tests = opened().list();
+                if (!tests)
+                    return core::Unexpected(tests.error().text);
+                return *tests;
             },
-            [](const QString&, const core::TestDefinition&) -> core::Expected<int> { return 0; }};
+            [opened](const QString& agent,
+                     const core::TestDefinition& test) -> core::Expected<QStringList> {
+                store::Expected<QStringList> record = opened().drawRecord(test.name, agent);
+                if (!record)
+                    return core::Unexpected(record.error().text);
+                return *record;
+            },
+            [this, opened](const QString& agent,
+                           const core::TestDefinition& test) -> core::Expected<int> {
+                const store::Expected<int> used =
+                    opened().attemptsOn(test.name, agent, Label22->text());
+                if (!used)
+                    return core::Unexpected(used.error().text);
+                return *used;
+            }};
 }
 
 void frmEntry::createOwnTests() {

@@ -153,7 +153,8 @@ std::optional<Accepts> acceptsFromWord(const QString& word) {
 
 bool isSystemTestName(const QString& name) {
     const QString trimmed = name.trimmed();
-    for (const char* system : {"Numeric", "Alpha", "Alpha-Numeric"})
+    // The names the system shows, and those its rows store.
+    for (const char* system : {"Numeric", "Alpha", "Alpha-Numeric", "alpha numeric"})
         if (trimmed.compare(QLatin1String(system), Qt::CaseInsensitive) == 0)
             return true;
     return false;
