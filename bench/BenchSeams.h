@@ -10,7 +10,7 @@
 
 namespace bench {
 
-// Answers every dialog at once (OK, Cancel, no file) and shows each message box to onMessage.
+// Answers every dialog at once (OK, Cancel, No, no file) and shows each message box to onMessage.
 class AnsweringDialogs final : public ui::Dialogs {
 public:
     explicit AnsweringDialogs(std::function<void(ui::Icon, const QString&)> onMessage)
@@ -24,6 +24,11 @@ public:
         return ui::Answer::Cancel;
     }
     QString chooseSaveFile(const QString&, const QString&, QWidget*) override { return {}; }
+    ui::Answer yesOrNo(ui::Icon icon, const QString& text, const QString&, QWidget*) override {
+        onMessage(icon, text);
+        return ui::Answer::No;
+    }
+    QString chooseOpenFile(const QString&, const QString&, QWidget*) override { return {}; }
 
 private:
     std::function<void(ui::Icon, const QString&)> onMessage;

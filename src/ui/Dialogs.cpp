@@ -126,6 +126,26 @@ public:
             return {};
         return dialog.selectedFiles().value(0);
     }
+
+    Answer yesOrNo(Icon icon, const QString& text, const QString& title, QWidget* parent) override {
+        TitledMessageBox box(qtIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No,
+                             ownerOr(parent));
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+
+    QString chooseOpenFile(const QString& title, const QString& folder, QWidget* parent) override {
+        QFileDialog dialog(ownerOr(parent), title, folder);
+        dialog.setNameFilters({kindOfFile(QStringLiteral("csv")), QStringLiteral("All files (*)")});
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles().value(0);
+    }
 };
 
 QString iconName(Icon icon) {
@@ -163,6 +183,16 @@ QString AnsweredDialogs::chooseSaveFile(const QString& title, const QString& sug
     write(QStringLiteral("save dialog"), title, suggestedPath,
           chosen.isEmpty() ? QStringLiteral("no file") : chosen);
     return chosen;
+}
+
+Answer AnsweredDialogs::yesOrNo(Icon icon, const QString& text, const QString& title, QWidget*) {
+    write(iconName(icon) + QStringLiteral(" question"), title, text, QStringLiteral("No"));
+    return Answer::No;
+}
+
+QString AnsweredDialogs::chooseOpenFile(const QString& title, const QString& folder, QWidget*) {
+    write(QStringLiteral("open dialog"), title, folder, QStringLiteral("no file"));
+    return {};
 }
 
 void AnsweredDialogs::write(const QString& kind, const QString& title, const QString& text,

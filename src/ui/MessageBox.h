@@ -16,4 +16,10 @@ inline Answer retryOrCancel(Icon icon, const QString& text, const QString& title
     return Dialogs::instance().retryOrCancel(icon, text, title, parent);
 }
 
+// A box that asks before a step that cannot be undone: Yes, or No (the default, also Escape).
+inline Answer yesOrNo(Icon icon, const QString& text, const QString& title,
+                      QWidget* parent = nullptr) {
+    return Dialogs::instance().yesOrNo(icon, text, title, parent);
+}
+
 } // namespace ui

@@ -57,6 +57,20 @@ QString RecordedDialogs::chooseSaveFile(const QString&, const QString& suggested
     return takeFirst(seams.chosenFiles, QString());
 }
 
+ui::Answer RecordedDialogs::yesOrNo(ui::Icon icon, const QString& text, const QString& title,
+                                    QWidget*) {
+    const Box box{icon, text, title, true};
+    seams.boxes.append(box);
+    if (seams.onBox)
+        seams.onBox(box);
+    return takeFirst(seams.answers, ui::Answer::No);
+}
+
+QString RecordedDialogs::chooseOpenFile(const QString&, const QString& folder, QWidget*) {
+    seams.offeredFiles.append(folder);
+    return takeFirst(seams.chosenFiles, QString());
+}
+
 std::unique_ptr<platform::RandomSource> ScriptedSources::make() {
     return std::make_unique<ScriptedSource>(script);
 }
