@@ -29,9 +29,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Quil's Data Entry");
-constexpr int kMaxCaption = 40;
-constexpr int kMostNetKph = 99999;
-constexpr int kMostAttempts = 99;
 const core::Accepts kAcceptsOrder[] = {core::Accepts::Digits, core::Accepts::DigitsAndMarks,
                                        core::Accepts::Letters, core::Accepts::Anything};
 
@@ -129,7 +126,7 @@ QWidget* frmTestEditor::createForm() {
                          named(new QLineEdit(rows), QStringLiteral("caption") + n),
                          spin(rows, QStringLiteral("limit") + n, 1, core::kMaxFieldLimit),
                          named(new QComboBox(rows), QStringLiteral("accepts") + n)};
-        row.caption->setMaxLength(kMaxCaption);
+        row.caption->setMaxLength(core::kMaxCaptionLength);
         for (core::Accepts kind : kAcceptsOrder)
             row.accepts->addItem(records::acceptsText(kind), int(kind));
         grid->addWidget(row.number, i + 1, 0);
@@ -166,8 +163,8 @@ QWidget* frmTestEditor::createContent(int records) {
     imported->setEnabled(records > 0);
     generated = named(new QRadioButton(QStringLiteral("&Generated numbers"), box),
                       QStringLiteral("generated"));
-    digits = spin(box, QStringLiteral("digits"), 1, 18);
-    decimals = spin(box, QStringLiteral("decimals"), 0, 9);
+    digits = spin(box, QStringLiteral("digits"), 1, core::kMaxNumberDigits);
+    decimals = spin(box, QStringLiteral("decimals"), 0, core::kMaxNumberDecimals);
     sign = named(new QCheckBox(QStringLiteral("&Sign (may be negative)"), box),
                  QStringLiteral("sign"));
     auto* rule = new QFormLayout;
@@ -220,7 +217,7 @@ QWidget* frmTestEditor::createMarks() {
                       QStringLiteral("marks"));
     kphGiven =
         named(new QCheckBox(QStringLiteral("Net &KPH at least"), box), QStringLiteral("kphGiven"));
-    kph = spin(box, QStringLiteral("kph"), 0, kMostNetKph);
+    kph = spin(box, QStringLiteral("kph"), 1, core::kMaxNetKphMark);
     accuracyGiven = named(new QCheckBox(QStringLiteral("&Accuracy at least"), box),
                           QStringLiteral("accuracyGiven"));
     accuracy = named(new QDoubleSpinBox(box), QStringLiteral("accuracy"));
@@ -229,7 +226,7 @@ QWidget* frmTestEditor::createMarks() {
     accuracy->setSuffix(QStringLiteral(" %"));
     attemptsGiven = named(new QCheckBox(QStringLiteral("A&ttempts a day at most"), box),
                           QStringLiteral("attemptsGiven"));
-    attempts = spin(box, QStringLiteral("attempts"), 1, kMostAttempts);
+    attempts = spin(box, QStringLiteral("attempts"), 1, core::kMaxAttemptsPerDay);
     auto* form = new QFormLayout(box);
     form->addRow(kphGiven, kph);
     form->addRow(accuracyGiven, accuracy);
@@ -302,7 +299,7 @@ void frmTestEditor::showTest(const core::TestDefinition& test) {
     feedback->setCurrentIndex(feedback->findData(int(test.feedback)));
     practice->setChecked(test.practiceRecord);
     kphGiven->setChecked(test.marks.netKph.has_value());
-    kph->setValue(int(test.marks.netKph.value_or(0)));
+    kph->setValue(int(test.marks.netKph.value_or(1)));
     accuracyGiven->setChecked(test.marks.accuracy.has_value());
     accuracy->setValue(test.marks.accuracy.value_or(0));
     attemptsGiven->setChecked(test.attemptsPerDay.has_value());

@@ -232,7 +232,8 @@ void frmTests::removeTest() {
     if (ui::yesOrNo(ui::Icon::Exclamation, question, kTitle, this) != ui::Answer::Yes)
         return;
     if (const core::Expected<void> removed = shelf.remove(test->name); !removed)
-        fail(QStringLiteral("The test \"%1\" was not removed.").arg(test->name), removed.error());
+        return fail(QStringLiteral("The test \"%1\" was not removed.").arg(test->name),
+                    removed.error());
     showTests();
 }
 
