@@ -1,11 +1,13 @@
 #include "records/frmTestImport.h"
 
+#include "core/CsvReader.h"
 #include "records/Buttons.h"
 #include "ui/Accessible.h"
 #include "ui/Fonts.h"
 #include "ui/MessageBox.h"
 #include "ui/Zoomed.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -55,6 +57,7 @@ frmTestImport::frmTestImport(QByteArray bytes, const QString& fileName,
     preview = named(new QTableWidget(this), "preview");
     preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     preview->setWordWrap(false);
+    preview->horizontalHeader()->setStretchLastSection(true);
     ui::zoomSections(*preview->verticalHeader());
     auto* refusalsCaption = new QLabel(QStringLiteral("&Refused lines"), this);
     refusals = named(new QPlainTextEdit(this), "refusals");
@@ -88,12 +91,14 @@ frmTestImport::frmTestImport(QByteArray bytes, const QString& fileName,
         {into, QStringLiteral("Import into"),
          QStringLiteral("The test whose records the file replaces, or a new test")},
         {summary, QStringLiteral("Summary"), QStringLiteral("What the file holds")},
-        {preview, QStringLiteral("Preview"), QStringLiteral("The file's first records")},
+        {preview, QStringLiteral("Preview"),
+         QStringLiteral("The file's first records, each by the line it starts on")},
         {refusals, QStringLiteral("Refused lines"),
          QStringLiteral("Every line of the file that cannot be imported, and why")},
         {saveButton, QStringLiteral("Save"), QStringLiteral("Stores the records")},
         {cancelButton, QStringLiteral("Cancel"), QStringLiteral("Closes without importing")},
     });
+    showRecords();
     judge();
 }
 
@@ -104,25 +109,20 @@ std::optional<core::TestDefinition> frmTestImport::chosenTest() const {
     return tests.at(index);
 }
 
-// The records are shown whenever the file can be read at all, also when the chosen test's form
-// refuses some of them, so that the lines named can be seen beside the values.
 void frmTestImport::judge() {
     accepted.reset();
     const std::optional<core::TestDefinition> test = chosenTest();
+    // A large file takes a moment.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto read = core::readPool(bytes, test ? &test->fields : nullptr);
+    QApplication::restoreOverrideCursor();
     if (read) {
         accepted = read.value();
-        showRecords(read.value());
         summary->setText(QStringLiteral("%1: %2 of %3 fields, none refused.")
                              .arg(fileName, recordsText(read->records.size()))
                              .arg(read->header.size()));
         refusals->setPlainText(QStringLiteral("No line is refused."));
     } else {
-        const auto unjudged = test ? core::readPool(bytes) : read;
-        if (unjudged)
-            showRecords(unjudged.value());
-        else
-            showRecords({});
         const QString target =
             test ? QStringLiteral("\"%1\"").arg(test->name) : QStringLiteral("a new test");
         summary->setText(QStringLiteral("%1 cannot be imported into %2: the lines refused are "
@@ -133,17 +133,34 @@ void frmTestImport::judge() {
     saveButton->setEnabled(accepted.has_value());
 }
 
-void frmTestImport::showRecords(const core::ImportedPool& pool) {
-    const qsizetype shown = std::min<qsizetype>(pool.records.size(), kPreviewRecords);
-    preview->clear();
-    preview->setColumnCount(int(pool.header.size()));
-    preview->setRowCount(int(shown));
-    preview->setHorizontalHeaderLabels(pool.header);
-    for (int r = 0; r < shown; ++r) {
-        const QStringList& record = pool.records.at(r);
-        for (int c = 0; c < record.size() && c < pool.header.size(); ++c)
-            preview->setItem(r, c, new QTableWidgetItem(record.at(c)));
+// The file's first records as they stand, refused or not, each by the line it starts on, so
+// that a line named below can be seen: read from the file's head only, whatever its size.
+void frmTestImport::showRecords() {
+    constexpr qsizetype kHeadBytes = 256 * 1024;
+    const bool cut = bytes.size() > kHeadBytes;
+    const QString head = QString::fromUtf8(bytes.left(kHeadBytes));
+    core::CsvReader reader(head);
+    core::CsvReader::Record record;
+    QStringList header;
+    if (reader.next(record))
+        header = record.values;
+    QList<core::CsvReader::Record> shown;
+    while (shown.size() < kPreviewRecords && reader.next(record))
+        shown << record;
+    // The last record of a head cut short may be cut short too.
+    if (cut && shown.size() < kPreviewRecords && !shown.isEmpty())
+        shown.removeLast();
+    preview->setColumnCount(int(header.size()));
+    preview->setHorizontalHeaderLabels(header);
+    preview->setRowCount(int(shown.size()));
+    QStringList lines;
+    for (int r = 0; r < shown.size(); ++r) {
+        const QStringList& values = shown.at(r).values;
+        lines << QString::number(shown.at(r).line);
+        for (int c = 0; c < values.size() && c < header.size(); ++c)
+            preview->setItem(r, c, new QTableWidgetItem(values.at(c)));
     }
+    preview->setVerticalHeaderLabels(lines);
     preview->resizeColumnsToContents();
 }
 

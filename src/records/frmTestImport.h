@@ -50,7 +50,7 @@ public slots:
 
 private:
     std::optional<core::TestDefinition> chosenTest() const;
-    void showRecords(const core::ImportedPool& pool);
+    void showRecords();
 
     const QByteArray bytes;
     const QString fileName;

@@ -422,7 +422,7 @@ void TestsWindowTest::aNarrowerFormIsJudgedAgainstTheRecordsKept() {
 // Judged by the chosen test's form: the preview shows the file's first records, every refused
 // line is named, and Save is not offered.
 void TestsWindowTest::importPreviewNamesEachRefusedLine() {
-    const QByteArray csv = "Part,Name\r\n10001,Bolt\r\n1000X,Nut\r\n10003,Lock washer\r\n";
+    const QByteArray csv = "Part,Name\r\n10001,Bolt\r\n1000X,Nut\r\n10003,Spring lock washer\r\n";
     seams->chosenFiles = {writeFile(QStringLiteral("parts.csv"), csv)};
     frmTests* tests = openTests();
     tests->importButton->click();
@@ -439,6 +439,7 @@ void TestsWindowTest::importPreviewNamesEachRefusedLine() {
     QVERIFY(!preview->refusals->toPlainText().contains(QLatin1String("line 2")));
     QCOMPARE(preview->preview->rowCount(), 3);
     QCOMPARE(cellsOf(preview->preview, 1), QStringLiteral("1000X | Nut"));
+    QCOMPARE(preview->preview->verticalHeaderItem(1)->text(), QStringLiteral("3"));
     QVERIFY(!preview->saveButton->isEnabled());
     QVERIFY(seams->boxes.isEmpty());
     QTest::keyClick(preview, Qt::Key_Escape);
