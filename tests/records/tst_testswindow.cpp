@@ -171,9 +171,10 @@ private slots:
     void removeAsksFirst_data();
     void removeAsksFirst();
     void aStoreThatRefusesIsToldAndNothingChanges();
+    void theStoreKeepsWhatTheWindowMakes();
 
 private:
-    frmAdm* openRecordsStage();
+    frmAdm* openRecordsStage(bool withFake = true);
     frmTests* openTests();
     QString writeFile(const QString& name, const QByteArray& bytes);
 
@@ -200,7 +201,7 @@ void TestsWindowTest::cleanup() {
     seams.reset();
 }
 
-frmAdm* TestsWindowTest::openRecordsStage() {
+frmAdm* TestsWindowTest::openRecordsStage(bool withFake) {
     main->amd->trigger();
     frmAdm* adm = Windows::find<frmAdm>();
     if (!adm)
@@ -210,7 +211,8 @@ frmAdm* TestsWindowTest::openRecordsStage() {
     QTest::keyClick(adm->Text1, Qt::Key_Return);
     if (!adm->Picture1->isVisible())
         qFatal("the records stage did not open");
-    adm->testShelf = fake.shelf();
+    if (withFake)
+        adm->testShelf = fake.shelf();
     return adm;
 }
 
@@ -618,6 +620,52 @@ void TestsWindowTest::aStoreThatRefusesIsToldAndNothingChanges() {
         qPrintable(seams->boxes.last().text));
     QCOMPARE(fake.tests.size(), 2);
     QVERIFY(tests->isEnabled());
+}
+
+// The shelf the admin window makes itself: on the file, or on a server as the examiner's role,
+// the only one that may change the tests.
+void TestsWindowTest::theStoreKeepsWhatTheWindowMakes() {
+    openRecordsStage(false)->Command6->click();
+    frmTests* tests = Windows::find<frmTests>();
+    QVERIFY(tests);
+    QVERIFY2(seams->boxes.isEmpty(), qPrintable(seams->boxes.value(0).text));
+    QCOMPARE(tests->list->rowCount(), 0);
+    tests->newButton->click();
+    frmTestEditor* editor = openDialog<frmTestEditor>(tests);
+    QVERIFY(editor);
+    editor->name->setText(QStringLiteral("Sums"));
+    editor->okButton->click();
+    QVERIFY2(seams->boxes.isEmpty(), qPrintable(seams->boxes.value(0).text));
+    QCOMPARE(tests->list->rowCount(), 1);
+    QVERIFY(cellsOf(tests->list, 0).startsWith(QLatin1String("Sums | 1 | generated")));
+
+    const QByteArray csv = "Part,Name\n10001,Bolt\n10002,Nut\n";
+    seams->chosenFiles = {writeFile(QStringLiteral("parts.csv"), csv)};
+    tests->importButton->click();
+    frmTestImport* preview = openDialog<frmTestImport>(tests);
+    QVERIFY(preview);
+    preview->into->setCurrentIndex(0);
+    preview->saveButton->click();
+    editor = openDialog<frmTestEditor>(tests);
+    QVERIFY(editor);
+    editor->okButton->click();
+    QVERIFY2(seams->boxes.isEmpty(), qPrintable(seams->boxes.value(0).text));
+    QCOMPARE(tests->list->rowCount(), 2);
+    QVERIFY(cellsOf(tests->list, 0).startsWith(QLatin1String("parts | 2 | imported 2 records")));
+
+    const QString path = QDir(files.path()).filePath(QStringLiteral("back.csv"));
+    seams->chosenFiles = {path};
+    tests->list->selectRow(0);
+    tests->exportButton->click();
+    QFile back(path);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(),
+             core::poolCsv({"Part", "Name"}, {{"10001", "Bolt"}, {"10002", "Nut"}}));
+
+    seams->answers = {ui::Answer::Yes};
+    tests->removeButton->click();
+    QCOMPARE(tests->list->rowCount(), 1);
+    QCOMPARE(tests->chosenTest()->name, QStringLiteral("Sums"));
 }
 
 QTEST_MAIN(TestsWindowTest)
