@@ -11,10 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QUuid>
 #include <fcntl.h>
@@ -159,6 +161,36 @@ Expected<int> Outbox::waiting() {
     return query.value(0).toInt();
 }
 
+namespace {
+
+// The row without the later columns that the server's table lacks (a room not yet upgraded
+// stores rows without them, as an older file does). columnsOf keeps what was asked per table.
+void fitToServer(QSqlDatabase& server, const QString& table, QStringList* names,
+                 QStringList* values, QHash<QString, QStringList>* columnsOf) {
+    const TableSchema* known = knownTable(table);
+    if (!known || known->laterColumns.isEmpty())
+        return;
+    if (!columnsOf->contains(table)) {
+        QSqlQuery query(server);
+        QStringList present;
+        if (query.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(sqlite::quoted(table))))
+            for (int i = 0; i < query.record().count(); ++i)
+                present << query.record().fieldName(i).toLower();
+        columnsOf->insert(table, present);
+    }
+    const QStringList& present = columnsOf->value(table);
+    if (present.isEmpty()) // not asked: the insert tells why
+        return;
+    for (qsizetype i = names->size() - 1; i >= 0; --i)
+        if (known->laterColumns.contains(names->at(i), Qt::CaseInsensitive) &&
+            !present.contains(names->at(i).toLower())) {
+            names->removeAt(i);
+            values->removeAt(i);
+        }
+}
+
+} // namespace
+
 Expected<void> sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QString& serverKey,
                            Sending* report, const std::function<void(const QString&)>& sent) {
     QSqlQuery rows(outbox);
@@ -180,8 +212,10 @@ Expected<void> sendWaiting(QSqlDatabase& server, QSqlDatabase& outbox, const QSt
     Expected<void> last;
     QSqlQuery done(outbox);
     QSqlQuery refusal(outbox);
+    QHash<QString, QStringList> columnsOf;
     for (qsizetype i = 0; i < waiting.size(); ++i) {
-        const Row& row = waiting.at(i);
+        Row& row = waiting[i];
+        fitToServer(server, row.table, &row.names, &row.values, &columnsOf);
         QSqlQuery insert(server);
         bool stored = insert.prepare(serverInsert(row.table, row.names));
         for (const QString& value : row.values)

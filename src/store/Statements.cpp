@@ -30,12 +30,15 @@ bool execute(QSqlQuery& query, const QString& sql, const QVariantList& bound) {
 } // namespace
 
 Expected<QStringList> columns(Access& access, const QString& table) {
-    if (access.isServer()) {
-        for (const TableSchema& known : schema()) {
-            if (known.name == table)
-                return QStringList{QStringLiteral("ID")} + known.columns;
-        }
-    }
+    // A server made before a table's later columns lacks them until it is upgraded: that
+    // table's columns are asked for.
+    const TableSchema* known = nullptr;
+    if (access.isServer())
+        for (const TableSchema& each : schema())
+            if (each.name == table)
+                known = &each;
+    if (known && known->laterColumns.isEmpty())
+        return QStringList{QStringLiteral("ID")} + known->columns;
     auto read = std::make_shared<QStringList>();
     const QString sql = QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(sqlite::quoted(table));
     const bool server = access.isServer();
@@ -49,6 +52,10 @@ Expected<QStringList> columns(Access& access, const QString& table) {
                 read->append(record.fieldName(i));
             return {};
         });
+    // Rows are still added through the outbox while the server cannot be asked; the sender
+    // leaves out the later columns that the server lacks.
+    if (!done && known && done.error().unreachable())
+        return QStringList{QStringLiteral("ID")} + known->columns;
     if (!done)
         return core::Unexpected(done.error());
     QStringList names;

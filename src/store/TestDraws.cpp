@@ -24,7 +24,7 @@ struct Next {
 // Where the agent's next draw lies: after the last one, or at the start of a new order (a new
 // seed) when there is none, the pool was imported anew, or the order is spent.
 Expected<Next> nextPlace(const QSqlDatabase& db, const Row& test, const QString& agent,
-                          qint64 newSeed) {
+                         qint64 newSeed) {
     QSqlQuery query(db);
     if (const Expected<void> read =
             exec(db, query,

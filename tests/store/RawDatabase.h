@@ -67,31 +67,53 @@ private:
 
 struct ExpectedTable {
     QString name;
-    QStringList columns; // after ID
+    QStringList columns; // after ID, each TEXT
+    QStringList typed;   // in place of them, every column with its type ("ID INTEGER key")
 };
 
 inline const QList<ExpectedTable>& expectedTables() {
     static const QList<ExpectedTable> tables = {
-        {QStringLiteral("tblNew"), {QStringLiteral("Name")}},
+        {QStringLiteral("tblNew"), {QStringLiteral("Name")}, {}},
         {QStringLiteral("tblRem"),
          {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Name"),
           QStringLiteral("Test"), QStringLiteral("Errors"), QStringLiteral("Accuracy"),
           QStringLiteral("Keystroke"), QStringLiteral("Milliseconds"),
-          QStringLiteral("NetKeystrokes")}},
+          QStringLiteral("NetKeystrokes"), QStringLiteral("Verdict"), QStringLiteral("PassKph"),
+          QStringLiteral("PassAccuracy"), QStringLiteral("Abandoned"), QStringLiteral("FocusLost"),
+          QStringLiteral("Records"), QStringLiteral("FieldsRight")},
+         {}},
         {QStringLiteral("tblSystem"),
          {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Elapsed"),
-          QStringLiteral("LastAgent")}},
-        {QStringLiteral("tblAdm"), {QStringLiteral("Password")}},
+          QStringLiteral("LastAgent")},
+         {}},
+        {QStringLiteral("tblAdm"), {QStringLiteral("Password")}, {}},
         // The audit trail, beside the system's four tables.
         {QStringLiteral("tblAudit"),
          {QStringLiteral("At"), QStringLiteral("Who"), QStringLiteral("TableName"),
-          QStringLiteral("Action"), QStringLiteral("Before"), QStringLiteral("After")}},
+          QStringLiteral("Action"), QStringLiteral("Before"), QStringLiteral("After")},
+         {}},
+        // The examiner's tests, beside them too, their columns typed.
+        {QStringLiteral("tblTest"),
+         {},
+         {QStringLiteral("ID INTEGER key"), QStringLiteral("Name TEXT"), QStringLiteral("Key TEXT"),
+          QStringLiteral("Definition TEXT"), QStringLiteral("PoolId INTEGER"),
+          QStringLiteral("PoolSize INTEGER")}},
+        {QStringLiteral("tblPool"),
+         {},
+         {QStringLiteral("TestId INTEGER key"), QStringLiteral("Ordinal INTEGER key"),
+          QStringLiteral("Record TEXT")}},
+        {QStringLiteral("tblDraw"),
+         {},
+         {QStringLiteral("ID INTEGER key"), QStringLiteral("TestId INTEGER"),
+          QStringLiteral("Agent TEXT"), QStringLiteral("PoolId INTEGER"),
+          QStringLiteral("Seed INTEGER"), QStringLiteral("Position INTEGER")}},
     };
     return tables;
 }
 
-// Empty when the file holds exactly the four tables and the audit trail, each an autonumbered
-// integer key "ID" followed by its TEXT columns in order; otherwise what differs.
+// Empty when the file holds exactly the four tables, the audit trail and the examiner's tests'
+// tables, each an autonumbered integer key "ID" followed by its TEXT columns in order (or the
+// typed columns given); otherwise what differs.
 inline QString schemaMismatch(const RawDatabase& raw) {
     QStringList expectedNames;
     for (const ExpectedTable& table : expectedTables())
@@ -116,6 +138,8 @@ inline QString schemaMismatch(const RawDatabase& raw) {
         QStringList expected{QStringLiteral("ID INTEGER key")};
         for (const QString& column : table.columns)
             expected << column + QStringLiteral(" TEXT");
+        if (!table.typed.isEmpty())
+            expected = table.typed;
         if (columns != expected)
             return QStringLiteral("%1: %2").arg(table.name, columns.join(QLatin1Char(',')));
     }

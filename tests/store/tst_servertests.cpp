@@ -1,10 +1,13 @@
 // The examiner's tests on a training room's server: only the examiner's role changes them, a
 // seat draws from them, and a room made before them is upgraded.
 #include "store/Access.h"
+#include "store/DataControl.h"
+#include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "store/Server.h"
 #include "store/ServerLater.h"
 #include "store/ServerSchema.h"
+#include "store/ServerStore.h"
 #include "store/ServerThread.h"
 #include "store/TestLibrary.h"
 #include "support/PgServer.h"
@@ -13,6 +16,7 @@
 
 #include <QSet>
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -138,6 +142,25 @@ void ServerTestsTest::upgradeAddsTheTestsAndColumnsToAnOlderRoom() {
     QVERIFY2(server->exec(older, &error, database), qPrintable(error));
     QCOMPARE(libraryAs(database, false)->list().value_or(QList<core::TestDefinition>{{}}).size(),
              0);
+    {
+        // A seat reads the older results, and a row it kept while the server could not be
+        // asked, with a later column, reaches the room without it.
+        QTemporaryDir seatFolder;
+        store::ServerStore* seatStore = quiltest::useSeatServer(
+            server->uri(database, store::kSeatRole, kSeatPassword), seatFolder.path());
+        QVERIFY(seatStore);
+        seatStore->setAnswerWait(std::chrono::seconds(30));
+        store::DataControl results;
+        results.setRecordSource(QStringLiteral("Select * from tblRem"));
+        const store::Expected<void> read = results.Refresh();
+        QVERIFY2(read, qPrintable(why(read)));
+        QVERIFY(!results.Recordset()->hasField(QStringLiteral("Verdict")));
+        QVERIFY(seatStore->outbox().put(store::kResultTable, {"Name", "Verdict"}, {"Cy", "PASS"}));
+        seatStore->sendSoon();
+        const bool sent = seatStore->awaitEmpty(std::chrono::seconds(30));
+        store::chooseServer(nullptr);
+        QVERIFY(sent);
+    }
 
     const core::Expected<core::ServerUri> uri = core::parseServerUri(server->uri(database));
     QVERIFY(uri);
@@ -165,7 +188,7 @@ void ServerTestsTest::upgradeAddsTheTestsAndColumnsToAnOlderRoom() {
              qPrintable(seatConnection.error()));
     QCOMPARE(seatConnection.rows(
                  QStringLiteral("SELECT \"Name\", \"Verdict\" FROM \"tblRem\" ORDER BY \"ID\"")),
-             (QList<QStringList>{{"Ann", QString()}, {"Bo", "PASS"}}));
+             (QList<QStringList>{{"Ann", QString()}, {"Cy", QString()}, {"Bo", "PASS"}}));
     QVERIFY(libraryAs(database, true)->save(clerk(), kRecords));
     QVERIFY(libraryAs(database, false)->drawRecord("Clerk", "Bo"));
 }

@@ -267,6 +267,11 @@ void DbInitTest::refusesToOverwrite() {
 }
 
 // A file of an earlier version: the results table without the measures, a row in it.
+// The result's columns that came after the first files, in their order.
+const QStringList kLaterColumns = {"Milliseconds", "NetKeystrokes", "Verdict",
+                                   "PassKph",      "PassAccuracy",  "Abandoned",
+                                   "FocusLost",    "Records",       "FieldsRight"};
+
 void DbInitTest::upgradeAddsWhatAnOlderFileLacks() {
     QTemporaryDir dir;
     const QString path = dir.filePath(core::kDatabaseFileName);
@@ -275,19 +280,24 @@ void DbInitTest::upgradeAddsWhatAnOlderFileLacks() {
              0);
     {
         RawDatabase raw(path);
-        raw.exec(QStringLiteral("ALTER TABLE tblRem DROP COLUMN NetKeystrokes"));
-        raw.exec(QStringLiteral("ALTER TABLE tblRem DROP COLUMN Milliseconds"));
-        raw.exec(QStringLiteral("DROP TABLE tblAudit"));
+        for (const QString& later : kLaterColumns)
+            raw.exec(QStringLiteral("ALTER TABLE tblRem DROP COLUMN %1").arg(later));
+        for (const char* table : {"tblAudit", "tblTest", "tblPool", "tblDraw"})
+            raw.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
         raw.exec(QStringLiteral("INSERT INTO tblRem (Date, Time, Name, Test, Errors, Accuracy, "
                                 "Keystroke) VALUES ('28 Sep 2026', '1:52:44 PM', 'Ann', "
                                 "'Numeric', '1', '98.8', '80')"));
     }
     const ToolRun upgraded = runTool({QStringLiteral("--upgrade"), dir.path()});
     QCOMPARE(upgraded.exitCode, 0);
-    QCOMPARE(upgraded.out, QStringLiteral("%1: added the column tblRem.Milliseconds\n"
-                                          "%1: added the column tblRem.NetKeystrokes\n"
-                                          "%1: added the table tblAudit (the audit trail)\n")
-                               .arg(path));
+    QString added;
+    for (const QString& later : kLaterColumns)
+        added += QStringLiteral("%1: added the column tblRem.%2\n").arg(path, later);
+    added += QStringLiteral("%1: added the table tblAudit (the audit trail)\n").arg(path);
+    for (const char* table : {"tblTest", "tblPool", "tblDraw"})
+        added += QStringLiteral("%1: added the table %2 (the examiner's tests)\n")
+                     .arg(path, QLatin1String(table));
+    QCOMPARE(upgraded.out, added);
     RawDatabase raw(path);
     QCOMPARE(storetest::schemaMismatch(raw), QString());
     QCOMPARE(raw.rows(QStringLiteral("SELECT Name, Keystroke, Milliseconds IS NULL FROM tblRem")),
