@@ -186,9 +186,13 @@ void frmTests::editTest() {
     const std::optional<int> row = chosenRow();
     if (!row)
         return;
-    const core::TestDefinition& test = tests.at(*row);
-    openEditor(QStringLiteral("Edit Test"), test, test.name, sizes.at(*row).value_or(0),
-               std::nullopt);
+    const core::TestDefinition test = tests.at(*row);
+    // Without its count the editor would offer imported content as though it had no records.
+    const core::Expected<int> records = shelf.poolSize(test.name);
+    if (!records)
+        return fail(QStringLiteral("The records of \"%1\" could not be read.").arg(test.name),
+                    records.error());
+    openEditor(QStringLiteral("Edit Test"), test, test.name, records.value(), std::nullopt);
 }
 
 // replacing: the name of the test edited (empty for a new one). pool: the records of a file

@@ -603,7 +603,14 @@ void TestsWindowTest::aStoreThatRefusesIsToldAndNothingChanges() {
     fake.fail.clear();
     tests->showTests();
     fake.fail = QStringLiteral("the database is locked");
+    // Not opened as though the test had no records, which would make its content generated.
     tests->editButton->click();
+    QVERIFY(!openDialog<frmTestEditor>(tests));
+    QCOMPARE(seams->boxes.last().text, QStringLiteral("The records of \"Parts\" could not be "
+                                                      "read.\n\nError: the database is locked"));
+    fake.fail.clear();
+    tests->editButton->click();
+    fake.fail = QStringLiteral("the database is locked");
     frmTestEditor* editor = openDialog<frmTestEditor>(tests);
     QVERIFY(editor);
     editor->okButton->click();
