@@ -6,6 +6,7 @@
 #include "store/Server.h"
 #include "store/ServerSchema.h"
 #include "store/ServerStore.h"
+#include "store/TestTables.h"
 #include "support/PgServer.h"
 #include "support/SeatRows.h"
 #include "support/ServerConnection.h"
@@ -41,6 +42,8 @@ QString quotedTables() {
     for (const store::TableSchema& table : store::schema())
         names << store::quotedIdentifier(table.name);
     names << store::quotedIdentifier(store::kAuditTable);
+    for (const QString& table : store::testTableNames())
+        names << store::quotedIdentifier(table);
     return names.join(QStringLiteral(", "));
 }
 
