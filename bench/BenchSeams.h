@@ -28,6 +28,7 @@ public:
         return ui::Answer::No;
     }
     QString chooseSaveFile(const QString&, const QString&, QWidget*) override { return {}; }
+    QString chooseOpenFile(const QString&, const QString&, QWidget*) override { return {}; }
 
 private:
     std::function<void(ui::Icon, const QString&)> onMessage;

@@ -109,6 +109,8 @@ void frmAdm::describeControls() {
         {Command5, QStringLiteral("Trail"),
          QStringLiteral("Opens the audit trail: every change of a result, an agent or a "
                         "password")},
+        {Command6, QStringLiteral("Tests"),
+         QStringLiteral("Opens the examiner's own tests: make, change, import and remove them")},
     });
     for (DataGrid* grid : {DataGrid1, DataGrid2, DataGrid3})
         grid->caption()->setBuddy(grid);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/TestShelf.h"
+
 #include <QList>
 #include <QWidget>
 #include <chrono>
@@ -24,7 +26,8 @@ enum class PasswordCheck;
 // The admin window "Admin". It opens small, with a password box; the admin password from
 // tblAdm opens the records stage, three grids in which results, agents and admin passwords are
 // deleted with Del (and the Date of a result or a password edited in place), each change on
-// the audit trail, which the stage opens in a window of its own. A wrong password
+// the audit trail, which the stage opens in a window of its own, as it opens Reports and the
+// examiner's tests. A wrong password
 // closes the window with a warning. The main window stays enabled meanwhile; the Close
 // buttons and a blank password give it back enabled even when another window had disabled it.
 //
@@ -54,11 +57,15 @@ public:
     QPushButton* Command3; // &Close
     QPushButton* Command4; // &Reports: in the stage's free corner, beside the system's controls
     QPushButton* Command5; // &Trail: the audit trail, in the room left of Reports
+    QPushButton* Command6; // T&ests: the examiner's tests, in the free room above Reports
 
     store::DataControl* adosearch; // tblAdm
     store::DataControl* adolog;    // tblRem
     store::DataControl* adolog1;   // tblNew
     store::DataControl* adotrail;  // tblAudit, read when the trail is asked for
+    // Where the Tests window keeps the examiner's tests: made over the store the records stage
+    // works on when the window first opens, unless given before.
+    records::TestShelf testShelf;
 
 signals:
     // A Close button or a blank password has closed the window.
@@ -73,6 +80,8 @@ public slots:
     void Command4_Click();
     // Opens the audit trail over this one.
     void Command5_Click();
+    // Opens the examiner's tests over this one.
+    void Command6_Click();
     void Option1_Click();
     void Option2_Click();
     // The column treatment of the records stage: hidden and locked columns, and the window on
@@ -95,6 +104,7 @@ private:
     void closeToTheMainWindow();
     void deleteRows(DataGrid* grid, const QList<int>& rows);
     void reportStoreFailure(DataGrid* grid);
+    records::TestShelf makeTestShelf() const;
 
     // Where the store judges the password itself (frmAdmExaminer.cpp).
     bool lookUpExaminer();

@@ -7,10 +7,13 @@
 #include "records/Buttons.h"
 #include "records/DataGrid.h"
 #include "records/frmReports.h"
+#include "records/frmTests.h"
 #include "records/frmTrail.h"
 #include "store/Audit.h"
 #include "store/DataControl.h"
+#include "store/ExaminerSession.h"
 #include "store/GridModel.h"
+#include "store/TestLibrary.h"
 #include "ui/MessageBox.h"
 #include "ui/OpenOver.h"
 #include "ui/Windows.h"
@@ -75,6 +78,10 @@ void frmAdm::createRecordsStage() {
     Command5 = records::grayButton(Picture1, "Command5", QStringLiteral("&Trail"),
                                    QRect(3960, 5640, 855, 375));
     connect(Command5, &QPushButton::clicked, this, &frmAdm::Command5_Click);
+    // Above Reports, in the room below the note and right of the password grid.
+    Command6 = records::grayButton(Picture1, "Command6", QStringLiteral("T&ests"),
+                                   QRect(4920, 5160, 1215, 375));
+    connect(Command6, &QPushButton::clicked, this, &frmAdm::Command6_Click);
 
     bindGrid(DataGrid1, adolog);
     bindGrid(DataGrid2, adolog1);
@@ -124,6 +131,24 @@ void frmAdm::Command5_Click() {
     frmTrail* trail = Windows::show<frmTrail>();
     ui::openOver(*this, *trail);
     trail->showTrail(*adotrail);
+}
+
+void frmAdm::Command6_Click() {
+    if (!testShelf.list)
+        testShelf = makeTestShelf();
+    frmTests* tests = Windows::show<frmTests>();
+    ui::openOver(*this, *tests);
+    tests->useShelf(testShelf);
+}
+
+// The store the grids work on: the database file, or on a training room's server the
+// examiner's own sign-in, the only role that may change the tests.
+records::TestShelf frmAdm::makeTestShelf() const {
+    auto library = std::make_shared<store::TestLibrary>(
+        core::connectionStringA(platform::dataFolder()).databaseFile);
+    if (examiner)
+        library->useServerAccess(examiner->access());
+    return records::libraryShelf(library);
 }
 
 void frmAdm::Option1_Click() {

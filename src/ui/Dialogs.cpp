@@ -135,6 +135,17 @@ public:
             return {};
         return dialog.selectedFiles().value(0);
     }
+
+    QString chooseOpenFile(const QString& title, const QString& folder, QWidget* parent) override {
+        QFileDialog dialog(ownerOr(parent), title, folder);
+        dialog.setNameFilters({kindOfFile(QStringLiteral("csv")), QStringLiteral("All files (*)")});
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles().value(0);
+    }
 };
 
 QString iconName(Icon icon) {
@@ -177,6 +188,11 @@ QString AnsweredDialogs::chooseSaveFile(const QString& title, const QString& sug
     write(QStringLiteral("save dialog"), title, suggestedPath,
           chosen.isEmpty() ? QStringLiteral("no file") : chosen);
     return chosen;
+}
+
+QString AnsweredDialogs::chooseOpenFile(const QString& title, const QString& folder, QWidget*) {
+    write(QStringLiteral("open dialog"), title, folder, QStringLiteral("no file"));
+    return {};
 }
 
 void AnsweredDialogs::write(const QString& kind, const QString& title, const QString& text,

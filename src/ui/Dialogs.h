@@ -13,8 +13,8 @@ namespace ui {
 enum class Icon { Information, Exclamation, Critical };
 enum class Answer { Retry, Cancel, Yes, No };
 
-// The dialogs that wait for a person to answer them: message boxes, Retry/Cancel questions and
-// the save-file dialog. Every one of the program goes through here.
+// The dialogs that wait for a person to answer them: message boxes, Retry/Cancel and Yes/No
+// questions, the save-file and open-file dialogs. Every one of the program goes through here.
 class Dialogs : public platform::Seam<Dialogs> {
 public:
     virtual ~Dialogs() = default;
@@ -32,6 +32,10 @@ public:
     // the chosen path, or an empty string when nothing was chosen.
     virtual QString chooseSaveFile(const QString& title, const QString& suggestedPath,
                                    QWidget* parent) = 0;
+    // An open dialog for one file that exists, starting in folder, offering CSV files and all
+    // files: the chosen path, or an empty string when nothing was chosen.
+    virtual QString chooseOpenFile(const QString& title, const QString& folder,
+                                   QWidget* parent) = 0;
 
     // Qt's modal dialogs, kept above the main window (which stays on top), owned by the given
     // parent or else by the active window.
@@ -39,10 +43,9 @@ public:
 };
 
 // The dialogs of a run that nobody can answer, such as one on a platform without a screen, where
-// a modal dialog would wait for ever: each is answered at once (OK, Cancel, no file) and written
-// to out, so that none is answered unseen (a Yes or No question No). A save answer given here is
-// the first save dialog's answer instead of no file, as if typed into it; every later one chooses
-// no file.
+// a modal dialog would wait for ever: each is answered at once (OK, Cancel, No, no file) and
+// written to out, so that none is answered unseen. A save answer given here is the first save
+// dialog's answer instead of no file, as if typed into it; every later one chooses no file.
 class AnsweredDialogs final : public Dialogs {
 public:
     explicit AnsweredDialogs(std::FILE* out = stderr, QString saveAnswer = {})
@@ -53,6 +56,7 @@ public:
     Answer yesOrNo(Icon icon, const QString& text, const QString& title, QWidget* parent) override;
     QString chooseSaveFile(const QString& title, const QString& suggestedPath,
                            QWidget* parent) override;
+    QString chooseOpenFile(const QString& title, const QString& folder, QWidget* parent) override;
 
 private:
     void write(const QString& kind, const QString& title, const QString& text,

@@ -66,6 +66,11 @@ QString RecordedDialogs::chooseSaveFile(const QString&, const QString& suggested
     return takeFirst(seams.chosenFiles, QString());
 }
 
+QString RecordedDialogs::chooseOpenFile(const QString&, const QString& folder, QWidget*) {
+    seams.offeredFiles.append(folder);
+    return takeFirst(seams.chosenFiles, QString());
+}
+
 std::unique_ptr<platform::RandomSource> ScriptedSources::make() {
     return std::make_unique<ScriptedSource>(script);
 }

@@ -20,7 +20,7 @@ struct Box {
     ui::Icon icon;
     QString text;
     QString title;
-    bool question; // a Retry/Cancel question, not an OK box
+    bool question; // a Retry/Cancel or Yes/No question, not an OK box
 };
 
 class FixedClock final : public platform::Clock {
@@ -52,6 +52,7 @@ public:
                              QWidget*) override;
     ui::Answer yesOrNo(ui::Icon icon, const QString& text, const QString& title, QWidget*) override;
     QString chooseSaveFile(const QString& title, const QString& suggestedPath, QWidget*) override;
+    QString chooseOpenFile(const QString& title, const QString& folder, QWidget*) override;
 
 private:
     Seams& seams;
@@ -102,11 +103,11 @@ public:
     std::shared_ptr<RandomScript> random = std::make_shared<RandomScript>();
     // Runs while a box or a question is "open", before it is answered.
     std::function<void(const Box&)> onBox;
-    // The answers of the questions, in order; Cancel (No for a Yes or No question) once the
-    // script has run out.
+    // The answers of the questions, in order; once the script has run out, Cancel (or No).
     std::deque<ui::Answer> answers;
-    // The files the save dialogs choose, in order (an empty path cancels one); none once the
-    // script has run out. Each dialog's suggested path is recorded in offeredFiles.
+    // The files the save and open dialogs choose, in order (an empty path cancels one); none
+    // once the script has run out. Each dialog's suggested path or folder is recorded in
+    // offeredFiles.
     std::deque<QString> chosenFiles;
     QStringList offeredFiles;
 
