@@ -38,8 +38,14 @@ HiringScore scoreHiring(const QList<QList<KeyedField>>& records, qint64 millisec
 
 enum class Verdict { Unjudged, Pass, Fail };
 
-// Pass when every mark set is met (net KPH rounded to a whole number, accuracy rounded to one
-// decimal, each at least its mark); unjudged when no mark is set.
+// The accuracy as it is stored and shown, to one decimal ("97.5"), rounded half up from
+// charsRight and referenceChars in whole numbers, so that a figure at a mark's edge is the same
+// text in the row as in the verdict; "0.0" when nothing was reached.
+QString accuracyText(const HiringScore& score);
+
+// Pass when every mark set is met (net KPH rounded to a whole number as keystrokesPerHour
+// rounds it, accuracy to one decimal as accuracyText gives it, each at least its mark);
+// unjudged when no mark is set. Judged from netKph, charsRight and referenceChars.
 Verdict judge(const HiringScore& score, const PassMarks& marks);
 QString verdictText(Verdict verdict); // "PASS", "FAIL", "" for unjudged
 

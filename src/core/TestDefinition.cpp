@@ -13,6 +13,8 @@ bool isDigit(QChar character) {
 
 // Printable and of one line: a line or paragraph separator would break the field it is typed in.
 bool isPrintableInLine(QChar character) {
+    if (character.unicode() >= 0x20 && character.unicode() < 0x7f) // the common case, quickly
+        return true;
     const QChar::Category category = character.category();
     return character.isPrint() && category != QChar::Separator_Line &&
            category != QChar::Separator_Paragraph;
