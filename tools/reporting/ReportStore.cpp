@@ -1,52 +1,18 @@
 #include "reporting/ReportStore.h"
 
-#include "common/ProgramSettings.h"
-#include "core/ConnectionString.h"
-#include "core/DatabasePlace.h"
-#include "platform/InstallLayout.h"
-#include "platform/ProgramFolder.h"
-#include "store/EnginePath.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "common/StorePlace.h"
 
 namespace reporttool {
-namespace {
-
-OpenStore openFile(const QString& folder, QString* error) {
-    const QString path =
-        QFileInfo(QDir(folder).filePath(core::kDatabaseFileName)).absoluteFilePath();
-    // quil-dbinit could not make a file there either.
-    if (const QString tooLong = store::pathTooLong(path); !tooLong.isEmpty()) {
-        *error = QStringLiteral("%1: %2").arg(path, tooLong);
-        return {};
-    }
-    if (!QFileInfo::exists(path)) {
-        *error = QStringLiteral("there is no database file %1; create it with: %2")
-                     .arg(path,
-                          core::creationCommand(platform::programFolder(), QFileInfo(path).path()));
-        return {};
-    }
-    return {store::ReadSource::file(path, error), path};
-}
-
-} // namespace
 
 OpenStore openStore(const QString& folder, QString* error) {
-    if (!folder.isEmpty())
-        return openFile(folder, error);
-    const settings::SettingsLookup lookup = tools::programSettings();
-    if (!lookup.path.isEmpty() && !lookup.settings) {
-        *error = tools::unusableSettings(lookup);
+    const core::Expected<tools::StorePlace> place = tools::storePlace(folder);
+    if (!place) {
+        *error = place.error();
         return {};
     }
-    if (lookup.settings && lookup.settings->server)
-        return {store::ReadSource::server(*lookup.settings->server, error), {}};
-    const QString program = platform::programFolder();
-    const QString settingsFolder = lookup.settings ? lookup.settings->folder : QString();
-    return openFile(
-        core::databaseFolder(program, settingsFolder, platform::installedDataFolder(program)),
-        error);
+    if (place->server)
+        return {store::ReadSource::server(*place->server, error), {}};
+    return {store::ReadSource::file(place->databaseFile, error), place->databaseFile};
 }
 
 } // namespace reporttool
