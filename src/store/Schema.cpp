@@ -3,6 +3,7 @@
 #include "store/Audit.h"
 #include "store/EnginePath.h"
 #include "store/Sqlite.h"
+#include "store/TestTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,8 @@ Expected<void> fillDatabase(const QSqlDatabase& db, const QString& adminPassword
     for (const TableSchema& table : schema())
         statements << createTableSql(table, Engine::File);
     statements << createTableSql(auditTable(), Engine::File);
+    for (const QString& table : testTableNames())
+        statements << testTableSql(table, Engine::File);
     if (const Expected<void> made = runAll(query, statements); !made)
         return made;
     if (!query.prepare(QStringLiteral("INSERT INTO \"tblAdm\" (\"Password\") VALUES (?)")))
@@ -123,14 +126,18 @@ const QList<TableSchema>& schema() {
          {true, true, true, true, {}},
          {}},
         // A result is added by the main window; the admin window deletes results and edits
-        // their Date. Its measures came later.
+        // their Date. Its measures came later, then what an examiner's test keeps.
         {kResultTable,
          {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Name"),
           QStringLiteral("Test"), QStringLiteral("Errors"), QStringLiteral("Accuracy"),
-          QStringLiteral("Keystroke"), kMillisecondsColumn, kNetKeystrokesColumn},
+          QStringLiteral("Keystroke"), kMillisecondsColumn, kNetKeystrokesColumn, kVerdictColumn,
+          kPassKphColumn, kPassAccuracyColumn, kAbandonedColumn, kFocusLostColumn, kRecordsColumn,
+          kFieldsRightColumn},
          true,
          {true, true, true, true, {QStringLiteral("Date")}},
-         {kMillisecondsColumn, kNetKeystrokesColumn}},
+         {kMillisecondsColumn, kNetKeystrokesColumn, kVerdictColumn, kPassKphColumn,
+          kPassAccuracyColumn, kAbandonedColumn, kFocusLostColumn, kRecordsColumn,
+          kFieldsRightColumn}},
         // The usage row is added at Exit; no window changes it, and the admin window does not
         // show it.
         {QStringLiteral("tblSystem"),

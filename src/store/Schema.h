@@ -25,7 +25,8 @@ struct ServerRights {
 // rows come through the seats' outbox has one more column after them, kRowIdColumn.
 //
 // The last of a table's columns may have come later than the first files: the measures kept
-// beside a result for the reports (the time used, the characters typed right). A file made
+// beside a result for the reports (the time used, the characters typed right) and what an
+// examiner's test keeps with its result (its verdict and how it was reached). A file made
 // before them lacks them and is used as it is, its rows then stored without them (quil-dbinit
 // --upgrade adds them); no grid of the windows shows them.
 struct TableSchema {
@@ -50,6 +51,17 @@ bool shownInGrids(const QString& table, const QString& column);
 inline const QString kResultTable = QStringLiteral("tblRem");
 inline const QString kMillisecondsColumn = QStringLiteral("Milliseconds");
 inline const QString kNetKeystrokesColumn = QStringLiteral("NetKeystrokes");
+// What an examiner's test keeps beside them, empty for the system's tests: the verdict ("PASS",
+// "FAIL" or empty) and the marks it was judged by at the time (net KPH, whole; accuracy, one
+// decimal; empty when unset), "1" for an abandoned attempt, the times the program lost the
+// focus during an exam, the records keyed and the fields typed exactly right.
+inline const QString kVerdictColumn = QStringLiteral("Verdict");
+inline const QString kPassKphColumn = QStringLiteral("PassKph");
+inline const QString kPassAccuracyColumn = QStringLiteral("PassAccuracy");
+inline const QString kAbandonedColumn = QStringLiteral("Abandoned");
+inline const QString kFocusLostColumn = QStringLiteral("FocusLost");
+inline const QString kRecordsColumn = QStringLiteral("Records");
+inline const QString kFieldsRightColumn = QStringLiteral("FieldsRight");
 
 // The id a seat gives each row it sends through its outbox, made on the seat without asking
 // the server; unique on the server, so that a row sent again after a lost answer is never
@@ -77,7 +89,8 @@ struct FileAccess {
 // id of the file itself, set once at creation.
 constexpr qint32 kApplicationId = 0x5155494c;
 
-// Creates a new database file at filePath with the four tables and the audit trail (Audit.h),
+// Creates a new database file at filePath with the four tables, the audit trail (Audit.h) and
+// the tables of the examiner's tests (TestTables.h),
 // the rollback journal, the file's ids and one tblAdm row holding adminPassword. Refuses to touch
 // an existing file. Refused with the reason, leaving no file behind.
 Expected<void> createDatabase(const QString& filePath, const QString& adminPassword,

@@ -3,6 +3,7 @@
 #include "store/Schema.h"
 #include "store/Server.h"
 #include "store/ServerAudit.h"
+#include "store/TestTables.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -189,7 +190,7 @@ QStringList seatGrants(const QString& database, const QString& role) {
         if (!rights.isEmpty())
             statements << tableGrant(rights, table.name, grantee);
     }
-    return statements;
+    return statements + seatTestGrants(role);
 }
 
 QStringList examinerGrants(const QString& database, const QString& role) {
@@ -210,7 +211,7 @@ QStringList examinerGrants(const QString& database, const QString& role) {
 }
 
 QStringList examinerExtraGrants(const QString& role) {
-    return auditGrants(role);
+    return auditGrants(role) + examinerTestGrants(role);
 }
 
 QString examinerRoleQuery() {

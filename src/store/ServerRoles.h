@@ -34,7 +34,8 @@ QStringList roleStatements(const ServerRoles& roles, bool seatStands);
 
 // The statements that let role do on the database what a workstation does, and nothing more:
 // connect, read every table but tblAdm, add agents, results and usage rows column by column
-// (never a key), and nothing else (each table's ServerRights).
+// (never a key), and nothing else (each table's ServerRights); then read the examiner's tests
+// and add draws from them (seatTestGrants).
 QStringList seatGrants(const QString& database, const QString& role = kSeatRole);
 
 // The statements that let role do what the admin window does, and nothing more: connect, read
@@ -43,7 +44,8 @@ QStringList seatGrants(const QString& database, const QString& role = kSeatRole)
 QStringList examinerGrants(const QString& database, const QString& role = kExaminerRole);
 
 // What later tables grant the examiner's role: the audit trail's table, which the admin window
-// shows, is read through a GRANT SELECT returned here.
+// shows, is read through a GRANT SELECT returned here; the examiner's tests are made, changed
+// and removed (examinerTestGrants).
 QStringList examinerExtraGrants(const QString& role);
 
 // The statement that asks the server for the name of its examiner's role, a text in one row;

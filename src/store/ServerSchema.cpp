@@ -4,6 +4,7 @@
 #include "store/Server.h"
 #include "store/ServerAudit.h"
 #include "store/ServerRoles.h"
+#include "store/TestTables.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -48,6 +49,9 @@ Expected<ServerMade> fillServer(const QSqlDatabase& db, const QString& adminPass
         return core::Unexpected(made.error());
     if (const Expected<void> trail = createServerAudit(db); !trail)
         return core::Unexpected(trail.error());
+    for (const QString& table : testTableNames())
+        if (const Expected<void> made = runAll(query, testTableSql(table, Engine::Server)); !made)
+            return core::Unexpected(made.error());
     if (const Expected<void> made = runAll(query, roleStatements(roles, *seatStands)); !made)
         return core::Unexpected(made.error());
     if (!query.prepare(QStringLiteral("INSERT INTO public.\"tblAdm\" (\"Password\") VALUES (?)")))

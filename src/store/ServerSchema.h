@@ -35,7 +35,8 @@ Expected<QStringList> existingServerTables(const QSqlDatabase& db);
 
 // Makes a training room's database on the open server connection, in one transaction: the
 // seat's role when it does not stand yet (with no password: the administrator gives it one)
-// and the examiner's role, which must not stand yet; the four tables in the schema public; the
+// and the examiner's role, which must not stand yet; the four tables in the schema public (and
+// beside them the audit trail and the examiner's tests' tables); the
 // one tblAdm row holding adminPassword, which the server keeps as the examiner's password from
 // then on (ServerRoles.h); and the two roles' GRANTs. On failure nothing is left, and the
 // failure says why. Refused when any of the tables stands, when the connection's user may not

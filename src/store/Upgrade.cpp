@@ -5,6 +5,7 @@
 #include "store/Schema.h"
 #include "store/Sqlite.h"
 #include "store/StartupCheck.h"
+#include "store/TestTables.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -67,9 +68,21 @@ Expected<void> missingTrail(QSqlQuery& query, Lacking* lacking) {
     return {};
 }
 
+// The tables of the examiner's tests, when the file was made before them.
+Expected<void> missingTests(const QSqlDatabase& db, Lacking* lacking) {
+    const Expected<QStringList> missing = missingTestTables(db, Engine::File);
+    if (!missing)
+        return core::Unexpected(missing.error());
+    for (const QString& table : *missing) {
+        lacking->done << QStringLiteral("added the table %1 (the examiner's tests)").arg(table);
+        lacking->statements << testTableSql(table, Engine::File);
+    }
+    return {};
+}
+
 // Everything the file lacks, added in one transaction (written at once, or not at all: a
 // program storing meanwhile waits for it); what was added.
-Expected<QStringList> addIn(QSqlQuery& query) {
+Expected<QStringList> addIn(const QSqlDatabase& db, QSqlQuery& query) {
     Lacking lacking;
     for (const QString& step :
          {QStringLiteral("PRAGMA synchronous=FULL"), QStringLiteral("BEGIN IMMEDIATE")})
@@ -79,6 +92,8 @@ Expected<QStringList> addIn(QSqlQuery& query) {
         return core::Unexpected(columns.error());
     if (const Expected<void> trail = missingTrail(query, &lacking); !trail)
         return core::Unexpected(trail.error());
+    if (const Expected<void> tests = missingTests(db, &lacking); !tests)
+        return core::Unexpected(tests.error());
     for (const QString& statement : lacking.statements << QStringLiteral("COMMIT"))
         if (const Expected<void> done = run(query, statement); !done)
             return core::Unexpected(done.error());
@@ -98,7 +113,7 @@ Expected<QStringList> addMissing(const QString& path) {
             added = refused(sqlite::errorText(db.lastError()));
         } else {
             QSqlQuery query(db);
-            added = addIn(query);
+            added = addIn(db, query);
             if (!added)
                 query.exec(QStringLiteral("ROLLBACK"));
         }

@@ -2,6 +2,7 @@
 
 #include "store/Server.h"
 #include "store/ServerAudit.h"
+#include "store/ServerLater.h"
 
 #include <QSqlDatabase>
 
@@ -15,11 +16,14 @@ core::Expected<QStringList> upgradeThrough(const QString& connection,
     QString reason;
     if (!store::openServer(connection, server, &reason))
         return core::Unexpected(QStringLiteral("cannot reach %1: %2").arg(shown, reason));
-    const store::Expected<QStringList> done =
-        store::upgradeServerAudit(QSqlDatabase::database(connection, false));
-    if (!done)
-        return core::Unexpected(QStringLiteral("%1: %2").arg(shown, done.error().text));
-    return *done;
+    const QSqlDatabase db = QSqlDatabase::database(connection, false);
+    const store::Expected<QStringList> trail = store::upgradeServerAudit(db);
+    if (!trail)
+        return core::Unexpected(QStringLiteral("%1: %2").arg(shown, trail.error().text));
+    const store::Expected<QStringList> tables = store::upgradeServerTables(db);
+    if (!tables)
+        return core::Unexpected(QStringLiteral("%1: %2").arg(shown, tables.error().text));
+    return *trail + *tables;
 }
 
 } // namespace

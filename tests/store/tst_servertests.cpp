@@ -1,0 +1,174 @@
+// The examiner's tests on a training room's server: only the examiner's role changes them, a
+// seat draws from them, and a room made before them is upgraded.
+#include "store/Access.h"
+#include "store/Schema.h"
+#include "store/Server.h"
+#include "store/ServerLater.h"
+#include "store/ServerSchema.h"
+#include "store/ServerThread.h"
+#include "store/TestLibrary.h"
+#include "support/PgServer.h"
+#include "support/SeatRows.h"
+#include "support/ServerConnection.h"
+
+#include <QSet>
+#include <QSqlDatabase>
+#include <QTest>
+#include <memory>
+
+using quiltest::PgServer;
+using quiltest::ServerConnection;
+
+namespace {
+
+const QString kAdminPassword = QStringLiteral("examiner's secret 9");
+const QString kSeatPassword = QStringLiteral("seat password 3");
+
+core::TestDefinition clerk() {
+    core::TestDefinition made;
+    made.name = QStringLiteral("Clerk");
+    made.fields = {{QStringLiteral("Code"), 8, core::Accepts::Anything},
+                   {QStringLiteral("Town"), 20, core::Accepts::Anything}};
+    return made;
+}
+
+const store::PoolRows kRecords = {{"A1", "Leeds"}, {"B2", "York"}, {"C3", "Hull"}};
+
+template <class T> QString why(const store::Expected<T>& got) {
+    return got ? QString() : got.error().text;
+}
+
+} // namespace
+
+class ServerTestsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void onlyTheExaminerChangesTestsAndSeatsDraw();
+    void upgradeAddsTheTestsAndColumnsToAnOlderRoom();
+
+private:
+    QString preparedDatabase();
+    // A library on the database as that role, on a thread of its own.
+    std::unique_ptr<store::TestLibrary> libraryAs(const QString& database, bool examiner);
+
+    std::unique_ptr<PgServer> server;
+    QList<std::shared_ptr<store::ServerThread>> threads;
+};
+
+void ServerTestsTest::initTestCase() {
+    server = std::make_unique<PgServer>();
+    QVERIFY2(server->isUp(), qPrintable(server->error()));
+    QString error;
+    QVERIFY2(server->exec({QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                               .arg(store::kSeatRole, kSeatPassword)},
+                          &error),
+             qPrintable(error));
+}
+
+void ServerTestsTest::cleanupTestCase() {
+    threads.clear();
+    server.reset();
+}
+
+QString ServerTestsTest::preparedDatabase() {
+    QString error;
+    const QString database = server->createDatabase(&error);
+    if (database.isEmpty() ||
+        !quiltest::makeSeatTables(server->uri(database), kAdminPassword, &error))
+        qFatal("%s", qPrintable(error));
+    return database;
+}
+
+std::unique_ptr<store::TestLibrary> ServerTestsTest::libraryAs(const QString& database,
+                                                               bool examiner) {
+    const store::ServerRoles roles = quiltest::testRoles(database);
+    const core::Expected<core::ServerUri> uri =
+        core::parseServerUri(examiner ? server->uri(database, roles.examiner, kAdminPassword)
+                                      : server->uri(database, roles.seat, kSeatPassword));
+    if (!uri)
+        qFatal("%s", qPrintable(uri.error()));
+    threads << std::make_shared<store::ServerThread>(*uri, QStringLiteral("tests"));
+    // A bound that no machine reaches: nothing here is timed.
+    return std::make_unique<store::TestLibrary>(
+        store::serverAccess(threads.last(), std::make_shared<std::atomic<int>>(30'000)));
+}
+
+void ServerTestsTest::onlyTheExaminerChangesTestsAndSeatsDraw() {
+    const QString database = preparedDatabase();
+    const auto seat = libraryAs(database, false);
+    const auto examiner = libraryAs(database, true);
+
+    const store::Expected<void> bySeat = seat->save(clerk(), kRecords);
+    QVERIFY(!bySeat);
+    QVERIFY2(bySeat.error().text.contains(QLatin1String("permission denied")),
+             qPrintable(bySeat.error().text));
+    const store::Expected<void> saved = examiner->save(clerk(), kRecords);
+    QVERIFY2(saved, qPrintable(why(saved)));
+    QVERIFY(!seat->remove(QStringLiteral("Clerk")));
+
+    const store::Expected<QList<core::TestDefinition>> listed = seat->list();
+    QVERIFY2(listed && listed->size() == 1, qPrintable(why(listed)));
+    QSet<QString> drawn;
+    for (int i = 0; i < 3; ++i) {
+        const store::Expected<QStringList> record = seat->drawRecord("Clerk", "Ann");
+        QVERIFY2(record, qPrintable(why(record)));
+        drawn << record->join('|');
+    }
+    QCOMPARE(drawn, (QSet<QString>{"A1|Leeds", "B2|York", "C3|Hull"}));
+    QCOMPARE(seat->attemptsOn("Clerk", "Ann", "12/10/2026").value_or(-1), 0);
+
+    const store::Expected<void> removed = examiner->remove(QStringLiteral("Clerk"));
+    QVERIFY2(removed, qPrintable(why(removed)));
+    QCOMPARE(seat->list().value_or(QList<core::TestDefinition>{{}}).size(), 0);
+}
+
+// A room as quil-dbinit made it before the examiner's tests: without their tables, without the
+// later columns of a result, with a result stored.
+void ServerTestsTest::upgradeAddsTheTestsAndColumnsToAnOlderRoom() {
+    const QString database = preparedDatabase();
+    QStringList older{QStringLiteral("DROP TABLE \"tblTest\", \"tblPool\", \"tblDraw\""),
+                      QStringLiteral("INSERT INTO \"tblRem\" (\"Name\", \"RowId\") VALUES "
+                                     "('Ann', gen_random_uuid())")};
+    for (const char* column :
+         {"Verdict", "PassKph", "PassAccuracy", "Abandoned", "FocusLost", "Records", "FieldsRight"})
+        older << QStringLiteral("ALTER TABLE \"tblRem\" DROP COLUMN \"%1\"").arg(column);
+    QString error;
+    QVERIFY2(server->exec(older, &error, database), qPrintable(error));
+    QCOMPARE(libraryAs(database, false)->list().value_or(QList<core::TestDefinition>{{}}).size(),
+             0);
+
+    const core::Expected<core::ServerUri> uri = core::parseServerUri(server->uri(database));
+    QVERIFY(uri);
+    const QString name = QStringLiteral("tests-upgrade");
+    QVERIFY2(store::openServer(name, *uri, &error), qPrintable(error));
+    const store::Expected<QStringList> done =
+        store::upgradeServerTables(QSqlDatabase::database(name, false));
+    const store::Expected<QStringList> again =
+        store::upgradeServerTables(QSqlDatabase::database(name, false));
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+    QVERIFY2(done, qPrintable(why(done)));
+    for (const char* line :
+         {"added the column tblRem.Verdict", "added the column tblRem.FieldsRight",
+          "added the table tblDraw (the examiner's tests)",
+          "gave the seats' role quil_seat its rights on them"})
+        QVERIFY2(done->contains(QLatin1String(line)), qPrintable(done->join('\n')));
+    QCOMPARE(again.value_or(QStringList{QStringLiteral("failed")}), QStringList());
+
+    // The seat adds a result with the new columns, and draws from a test the examiner made.
+    ServerConnection seatConnection(server->uri(database, store::kSeatRole, kSeatPassword));
+    QVERIFY2(seatConnection.exec(QStringLiteral(
+                 "INSERT INTO \"tblRem\" (\"Name\", \"Verdict\", \"FieldsRight\", \"RowId\") "
+                 "VALUES ('Bo', 'PASS', '12', gen_random_uuid())")),
+             qPrintable(seatConnection.error()));
+    QCOMPARE(seatConnection.rows(
+                 QStringLiteral("SELECT \"Name\", \"Verdict\" FROM \"tblRem\" ORDER BY \"ID\"")),
+             (QList<QStringList>{{"Ann", QString()}, {"Bo", "PASS"}}));
+    QVERIFY(libraryAs(database, true)->save(clerk(), kRecords));
+    QVERIFY(libraryAs(database, false)->drawRecord("Clerk", "Bo"));
+}
+
+QTEST_GUILESS_MAIN(ServerTestsTest)
+#include "tst_servertests.moc"
