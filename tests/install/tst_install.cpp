@@ -105,6 +105,7 @@ void InstallTest::installsEveryFileAndNothingElse() {
         bindir + QStringLiteral("/quil-data-entry"),
         bindir + QStringLiteral("/quil-dbinit"),
         bindir + QStringLiteral("/quil-report"),
+        bindir + QStringLiteral("/quil-tests"),
         datadir + QStringLiteral("/quil-data-entry/quil.swf"),
         datadir + QStringLiteral("/applications/") + kDesktopFile,
         datadir + QStringLiteral("/metainfo/") + kMetainfo,
@@ -112,6 +113,7 @@ void InstallTest::installsEveryFileAndNothingElse() {
         man1 + QStringLiteral("quil-data-entry.1.gz"),
         man1 + QStringLiteral("quil-dbinit.1.gz"),
         man1 + QStringLiteral("quil-report.1.gz"),
+        man1 + QStringLiteral("quil-tests.1.gz"),
         datadir + QStringLiteral("/doc/quil-data-entry/copyright"),
         datadir + QStringLiteral("/doc/quil-data-entry/changelog.gz"),
     };
@@ -129,7 +131,7 @@ void InstallTest::installsEveryFileAndNothingElse() {
     QCOMPARE(found, expected);
 
     for (const QString& program : {QStringLiteral("quil-data-entry"), QStringLiteral("quil-dbinit"),
-                                   QStringLiteral("quil-report")})
+                                   QStringLiteral("quil-report"), QStringLiteral("quil-tests")})
         QVERIFY2(QFileInfo(bin(program)).isExecutable(), qPrintable(program));
     for (const int size : sizes) {
         const QImage icon(
@@ -193,7 +195,8 @@ void InstallTest::manPagesCoverEveryOption() {
              qPrintable(program.left(80)));
     QVERIFY2(program.contains(QLatin1String("--answer-boxes")), qPrintable(program));
 
-    for (const QString& tool : {QStringLiteral("quil-dbinit"), QStringLiteral("quil-report")}) {
+    for (const QString& tool : {QStringLiteral("quil-dbinit"), QStringLiteral("quil-report"),
+                                QStringLiteral("quil-tests")}) {
         const QString text = page(tool);
         QVERIFY2(text.startsWith(QStringLiteral(".TH %1 1").arg(tool.toUpper())),
                  qPrintable(text.left(80)));

@@ -1,33 +1,20 @@
 #include "reporting/ReportStore.h"
 
 #include "common/ProgramSettings.h"
-#include "core/ConnectionString.h"
-#include "core/DatabasePlace.h"
-#include "platform/InstallLayout.h"
-#include "platform/ProgramFolder.h"
-#include "store/EnginePath.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "common/StorePlace.h"
 
 namespace reporttool {
 namespace {
 
-OpenStore openFile(const QString& folder, QString* error) {
-    const QString path =
-        QFileInfo(QDir(folder).filePath(core::kDatabaseFileName)).absoluteFilePath();
-    // quil-dbinit could not make a file there either.
-    if (const QString tooLong = store::pathTooLong(path); !tooLong.isEmpty()) {
-        *error = QStringLiteral("%1: %2").arg(path, tooLong);
+OpenStore opened(const QString& folder, QString* error) {
+    const core::Expected<tools::StorePlace> place = tools::storePlace(folder);
+    if (!place) {
+        *error = place.error();
         return {};
     }
-    if (!QFileInfo::exists(path)) {
-        *error = QStringLiteral("there is no database file %1; create it with: %2")
-                     .arg(path,
-                          core::creationCommand(platform::programFolder(), QFileInfo(path).path()));
-        return {};
-    }
-    return {store::ReadSource::file(path, error), path};
+    if (place->server)
+        return {store::ReadSource::server(*place->server, error), {}};
+    return {store::ReadSource::file(place->databaseFile, error), place->databaseFile};
 }
 
 } // namespace
@@ -36,27 +23,17 @@ OpenStore openStore(const QString& folder, QString* error) {
     const settings::SettingsLookup lookup = tools::programSettings();
     const bool usable = lookup.path.isEmpty() || lookup.settings;
     const QString centre = lookup.settings ? lookup.settings->centre : core::kDefaultCentreName;
-    if (!folder.isEmpty()) {
-        OpenStore opened = openFile(folder, error);
-        opened.centre = centre;
-        if (!usable)
-            opened.note = tools::unusableSettings(lookup) +
-                          QStringLiteral("; the report is headed \"%1\"").arg(centre);
-        return opened;
-    }
-    if (!usable) {
+    if (folder.isEmpty() && !usable) {
         *error = tools::unusableSettings(lookup);
         return {};
     }
-    if (lookup.settings && lookup.settings->server)
-        return {store::ReadSource::server(*lookup.settings->server, error), {}, centre};
-    const QString program = platform::programFolder();
-    const QString settingsFolder = lookup.settings ? lookup.settings->folder : QString();
-    OpenStore opened = openFile(
-        core::databaseFolder(program, settingsFolder, platform::installedDataFolder(program)),
-        error);
-    opened.centre = centre;
-    return opened;
+    OpenStore store = opened(folder, error);
+    store.centre = centre;
+    // With a folder given the store does not depend on the settings file.
+    if (!usable)
+        store.note = tools::unusableSettings(lookup) +
+                     QStringLiteral("; the report is headed \"%1\"").arg(centre);
+    return store;
 }
 
 } // namespace reporttool
