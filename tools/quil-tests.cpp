@@ -78,18 +78,16 @@ core::Expected<Command> command(const QStringList& positional) {
     made.name = words.takeFirst();
     if (!kCommands.contains(made.name))
         return core::Unexpected(QStringLiteral("\"%1\" is no command").arg(made.name));
-    const int wanted = made.name == QLatin1String("list")
-                           ? 0
-                           : (made.name == QLatin1String("import") ||
-                              made.name == QLatin1String("export"))
-                                 ? 2
-                                 : 1;
+    const int wanted =
+        made.name == QLatin1String("list")                                               ? 0
+        : (made.name == QLatin1String("import") || made.name == QLatin1String("export")) ? 2
+                                                                                         : 1;
     if (words.size() != wanted)
-        return core::Unexpected(
-            QStringLiteral("%1 takes %2").arg(made.name, wanted == 0   ? QStringLiteral("nothing")
-                                                         : wanted == 1 ? QStringLiteral("NAME")
-                                                                       : QStringLiteral(
-                                                                             "NAME FILE.csv")));
+        return core::Unexpected(QStringLiteral("%1 takes %2")
+                                    .arg(made.name, wanted == 0 ? QStringLiteral("nothing")
+                                                    : wanted == 1
+                                                        ? QStringLiteral("NAME")
+                                                        : QStringLiteral("NAME FILE.csv")));
     made.arguments = words;
     return made;
 }
@@ -160,7 +158,8 @@ int exportPool(testsadmin::OpenLibrary& opened, const QString& name, const QStri
                 : QStringLiteral("%1 cannot be written: %2").arg(fileName, file.errorString()));
     const QByteArray bytes = core::poolCsv(header, records);
     if (file.write(bytes) != bytes.size() || !file.commit())
-        return failure(QStringLiteral("%1 cannot be written: %2").arg(fileName, file.errorString()));
+        return failure(
+            QStringLiteral("%1 cannot be written: %2").arg(fileName, file.errorString()));
     print(stdout, QStringLiteral("Wrote %1 records of %2 to %3")
                       .arg(records.size())
                       .arg(test->name, fileName));
@@ -173,11 +172,9 @@ namespace {
 
 // The test as it will be: the stored one with the options applied, or a new one with the form
 // the file suggests.
-core::Expected<core::TestDefinition> importedTest(testsadmin::OpenLibrary& opened,
-                                                  const QString& name,
-                                                  const core::ImportedPool& read,
-                                                  const QCommandLineParser& parser,
-                                                  const Options& options) {
+core::Expected<core::TestDefinition>
+importedTest(testsadmin::OpenLibrary& opened, const QString& name, const core::ImportedPool& read,
+             const QCommandLineParser& parser, const Options& options) {
     const store::Expected<core::TestDefinition> stored = opened.library->definition(name);
     core::TestDefinition test;
     if (stored) {
@@ -213,10 +210,10 @@ int importPool(const QString& folder, const QString& name, const QString& fileNa
     }
     const auto read = core::readPool(bytes);
     if (!read)
-        return failure(QStringLiteral("%1 was refused:\n%2")
-                           .arg(fileName, core::refusalText(read.error())));
-    core::Expected<testsadmin::OpenLibrary> opened = testsadmin::openLibrary(
-        folder, testsadmin::Use::Change, adminPassword(parser, options));
+        return failure(
+            QStringLiteral("%1 was refused:\n%2").arg(fileName, core::refusalText(read.error())));
+    core::Expected<testsadmin::OpenLibrary> opened =
+        testsadmin::openLibrary(folder, testsadmin::Use::Change, adminPassword(parser, options));
     if (!opened)
         return failure(opened.error());
     const core::Expected<core::TestDefinition> test =
@@ -228,13 +225,12 @@ int importPool(const QString& folder, const QString& name, const QString& fileNa
     if (!fitted)
         return failure(QStringLiteral("%1 does not fit the form of %2:\n%3")
                            .arg(fileName, test->name, core::refusalText(fitted.error())));
-    const store::Expected<void> saved =
-        opened->library->save(*test, fitted->records, test->name);
+    const store::Expected<void> saved = opened->library->save(*test, fitted->records);
     if (!saved)
         return failure(QStringLiteral("%1: %2").arg(opened->where, saved.error().text));
-    print(stdout, QStringLiteral("Imported %1 records into %2")
-                      .arg(fitted->records.size())
-                      .arg(test->name));
+    print(
+        stdout,
+        QStringLiteral("Imported %1 records into %2").arg(fitted->records.size()).arg(test->name));
     return 0;
 }
 
@@ -246,10 +242,9 @@ int run(const Command& asked, const QCommandLineParser& parser, const Options& o
     if (asked.name == QLatin1String("import"))
         return importPool(asked.folder, asked.arguments[0], asked.arguments[1], parser, options);
     const bool change = asked.name == QLatin1String("remove");
-    core::Expected<testsadmin::OpenLibrary> opened =
-        testsadmin::openLibrary(asked.folder, change ? testsadmin::Use::Change
-                                                     : testsadmin::Use::Read,
-                                adminPassword(parser, options));
+    core::Expected<testsadmin::OpenLibrary> opened = testsadmin::openLibrary(
+        asked.folder, change ? testsadmin::Use::Change : testsadmin::Use::Read,
+        adminPassword(parser, options));
     if (!opened)
         return failure(opened.error());
     if (asked.name == QLatin1String("list"))
@@ -306,9 +301,8 @@ int main(int argc, char* argv[]) {
         std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
         return 0;
     }
-    for (const QCommandLineOption& option : parser.optionNames().isEmpty()
-                                                ? QList<QCommandLineOption>()
-                                                : options.import.all())
+    for (const QCommandLineOption& option :
+         parser.optionNames().isEmpty() ? QList<QCommandLineOption>() : options.import.all())
         if (parser.values(option).size() > 1)
             return usageError(
                 QStringLiteral("--%1 is given more than once").arg(option.names().first()));

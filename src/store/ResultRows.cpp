@@ -20,8 +20,7 @@ const QStringList kSystemColumns{QStringLiteral("Date"),     QStringLiteral("Tim
 
 // The measures, in ResultRow's order. The fields typed right came with the examiner's tests,
 // after the others: a file made before them lacks it.
-const QStringList kMeasureColumns{kMillisecondsColumn, kNetKeystrokesColumn,
-                                  kFieldsRightColumn};
+const QStringList kMeasureColumns{kMillisecondsColumn, kNetKeystrokesColumn, kFieldsRightColumn};
 
 // The table's own spelling of each wanted column, or empty where it has none.
 QStringList spelled(const QStringList& wanted, const QStringList& present) {

@@ -146,10 +146,9 @@ void TestsToolTest::failuresAreSaidWithTheirExitCode_data() {
         << QStringList{"import", "X", "~/good.csv", "--mode", "fast"} << 1
         << "--mode: \"fast\" cannot be used";
     QTest::newRow("no such test") << QStringList{"show", "Nothing"} << 1 << "Nothing";
-    QTest::newRow("no such file")
-        << QStringList{"import", "X", "~/none.csv"} << 1 << "there is no file";
-    QTest::newRow("a ragged file")
-        << QStringList{"import", "X", "~/ragged.csv"} << 1 << "line 3:";
+    QTest::newRow("no such file") << QStringList{"import", "X", "~/none.csv"} << 1
+                                  << "there is no file";
+    QTest::newRow("a ragged file") << QStringList{"import", "X", "~/ragged.csv"} << 1 << "line 3:";
     QTest::newRow("a system test's name")
         << QStringList{"import", "Numeric", "~/good.csv"} << 1 << "Numeric";
     QTest::newRow("a duration too long")

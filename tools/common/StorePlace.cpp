@@ -20,10 +20,9 @@ core::Expected<StorePlace> fileIn(const QString& folder) {
     if (const QString tooLong = store::pathTooLong(path); !tooLong.isEmpty())
         return core::Unexpected(QStringLiteral("%1: %2").arg(path, tooLong));
     if (!QFileInfo::exists(path))
-        return core::Unexpected(
-            QStringLiteral("there is no database file %1; create it with: %2")
-                .arg(path,
-                     core::creationCommand(platform::programFolder(), QFileInfo(path).path())));
+        return core::Unexpected(QStringLiteral("there is no database file %1; create it with: %2")
+                                    .arg(path, core::creationCommand(platform::programFolder(),
+                                                                     QFileInfo(path).path())));
     return StorePlace{std::nullopt, path};
 }
 

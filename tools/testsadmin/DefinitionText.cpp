@@ -52,13 +52,13 @@ QString definitionText(const core::TestDefinition& test, int poolSize) {
     lines << QStringLiteral("Content: ") + content(test, poolSize)
           << QStringLiteral("Duration: ") + duration(test.seconds)
           << QStringLiteral("Mode: ") + mode(test.mode)
-          << QStringLiteral("Feedback: ") +
-                 (test.feedback == core::Feedback::None ? QStringLiteral("none (exam)")
-                                                        : QStringLiteral("red on leaving"))
+          << QStringLiteral("Feedback: ") + (test.feedback == core::Feedback::None
+                                                 ? QStringLiteral("none (exam)")
+                                                 : QStringLiteral("red on leaving"))
           << QStringLiteral("Pass marks: ") + marks(test.marks)
-          << QStringLiteral("Attempts per day: ") +
-                 (test.attemptsPerDay ? QString::number(*test.attemptsPerDay)
-                                      : QStringLiteral("no limit"))
+          << QStringLiteral("Attempts per day: ") + (test.attemptsPerDay
+                                                         ? QString::number(*test.attemptsPerDay)
+                                                         : QStringLiteral("no limit"))
           << QStringLiteral("Practice record: ") +
                  (test.practiceRecord ? QStringLiteral("yes") : QStringLiteral("no"));
     return lines.join(QLatin1Char('\n'));
@@ -68,9 +68,8 @@ QString listLine(const core::TestDefinition& test, int poolSize) {
     return QStringLiteral("%1\t%2 fields\t%3\t%4 s\t%5")
         .arg(test.name)
         .arg(test.fields.size())
-        .arg(test.content == core::Content::Imported
-                 ? QStringLiteral("%1 records").arg(poolSize)
-                 : QStringLiteral("generated"))
+        .arg(test.content == core::Content::Imported ? QStringLiteral("%1 records").arg(poolSize)
+                                                     : QStringLiteral("generated"))
         .arg(test.seconds)
         .arg(mode(test.mode));
 }

@@ -106,9 +106,8 @@ bool anyGiven(const QCommandLineParser& parser, const ImportOptions& options) {
     return false;
 }
 
-core::Expected<core::TestDefinition> applied(core::TestDefinition test,
-                                             const QCommandLineParser& parser,
-                                             const ImportOptions& options) {
+core::Expected<core::TestDefinition>
+applied(core::TestDefinition test, const QCommandLineParser& parser, const ImportOptions& options) {
     if (const core::Expected<void> words = applyWords(test, parser, options); !words)
         return core::Unexpected(words.error());
     if (const core::Expected<void> numbers = applyNumbers(test, parser, options); !numbers)

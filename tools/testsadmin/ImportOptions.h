@@ -58,8 +58,7 @@ bool anyGiven(const QCommandLineParser& parser, const ImportOptions& options);
 
 // The definition with the options given applied to it; fails naming the option for a value that
 // cannot be read. The result is not yet validated.
-core::Expected<core::TestDefinition> applied(core::TestDefinition test,
-                                             const QCommandLineParser& parser,
-                                             const ImportOptions& options);
+core::Expected<core::TestDefinition>
+applied(core::TestDefinition test, const QCommandLineParser& parser, const ImportOptions& options);
 
 } // namespace testsadmin

@@ -3,9 +3,15 @@
 #include "common/StorePlace.h"
 #include "store/ExaminerSession.h"
 #include "store/ReadSource.h"
+#include "store/ServerThread.h"
+
+#include <atomic>
 
 namespace testsadmin {
 namespace {
+
+// How long a change on a server may take: a pool of 100,000 records goes in one statement.
+constexpr int kExaminerAnswerMs = 120'000;
 
 // The library's steps through the source's connection, which the library outlives never:
 // both are kept together.
@@ -21,8 +27,10 @@ core::Expected<std::unique_ptr<store::ReadSource>> connect(const core::ServerUri
     return source;
 }
 
-// Signs in as the examiner's role, named by the server to the seat, with the admin password.
-core::Expected<std::unique_ptr<store::ReadSource>>
+// The examiner's role, named by the server to the seat, signed in with the admin password on a
+// thread of its own, where a large pool may take its time: the seat's read-only connection
+// cannot change a test.
+core::Expected<std::shared_ptr<store::Access>>
 asExaminer(core::ServerUri server, store::ReadSource& seat,
            const std::function<core::Expected<QString>()>& password) {
     const store::Expected<QString> role = store::examinerRole(seat.access());
@@ -33,12 +41,9 @@ asExaminer(core::ServerUri server, store::ReadSource& seat,
         return core::Unexpected(typed.error());
     server.user = *role;
     server.password = *typed;
-    core::Expected<std::unique_ptr<store::ReadSource>> examiner = connect(server);
-    if (!examiner)
-        return core::Unexpected(
-            QStringLiteral("the server refused the admin password, or could not be reached: ") +
-            examiner.error());
-    return examiner;
+    auto thread = std::make_shared<store::ServerThread>(server, QStringLiteral("quil-tests"));
+    auto bound = std::make_shared<const std::atomic<int>>(kExaminerAnswerMs);
+    return store::serverAccess(std::move(thread), std::move(bound));
 }
 
 } // namespace
@@ -70,11 +75,13 @@ core::Expected<OpenLibrary> openLibrary(const QString& folder, Use use,
     if (use == Use::Read) {
         opened.source = std::move(*seat);
     } else {
-        core::Expected<std::unique_ptr<store::ReadSource>> examiner =
+        core::Expected<std::shared_ptr<store::Access>> examiner =
             asExaminer(*place->server, **seat, password);
         if (!examiner)
             return core::Unexpected(examiner.error());
-        opened.source = std::move(*examiner);
+        opened.source = std::move(*seat);
+        opened.library = std::make_unique<store::TestLibrary>(std::move(*examiner));
+        return opened;
     }
     opened.library = std::make_unique<store::TestLibrary>(borrowed(*opened.source));
     return opened;
