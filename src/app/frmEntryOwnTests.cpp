@@ -122,7 +122,10 @@ void frmEntry::refreshOwnTests(bool told) {
     ownDefinitions = *listed;
     ownSeparator->setVisible(!ownDefinitions.isEmpty());
     for (int k = 0; k < ownDefinitions.size(); ++k) {
-        QAction* item = menuItem(Test->menu(), "", ownDefinitions[k].name);
+        // A name is shown as it is typed: an "&" is no mnemonic.
+        QString caption = ownDefinitions[k].name;
+        QAction* item =
+            menuItem(Test->menu(), "", caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setObjectName(QStringLiteral("ownTest%1").arg(k));
         if (k < kKeyedItems)
             item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_4 + k)));
