@@ -44,14 +44,27 @@ double cpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-long peakResidentKiB() {
+namespace {
+
+// A "Name:   1234 kB" line of /proc/self/status, in KiB.
+long statusKiB(const QByteArray& name) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+
+} // namespace
+
+long peakResidentKiB() {
+    return statusKiB("VmHWM:");
+}
+
+long residentKiB() {
+    return statusKiB("VmRSS:");
 }
 
 double monotonicSeconds() {
@@ -187,6 +200,10 @@ frmEntry* signIn(frmLog* signInWindow) {
 void figure(const QString& what, const QString& value, const QString& goal) {
     std::printf("figure\t%s\t%s\t%s\n", qPrintable(what), qPrintable(value), qPrintable(goal));
     std::fflush(stdout);
+}
+
+QString mark(bool met) {
+    return met ? QStringLiteral("PASS") : QStringLiteral("over");
 }
 
 } // namespace bench

@@ -23,6 +23,8 @@ Summary summarize(std::vector<double> values);
 double cpuSeconds();
 // The peak resident set size of this process (VmHWM), in KiB; 0 when it cannot be read.
 long peakResidentKiB();
+// The resident set size of this process now (VmRSS), in KiB; 0 when it cannot be read.
+long residentKiB();
 // Seconds of CLOCK_MONOTONIC, which every process on the machine shares.
 double monotonicSeconds();
 
@@ -55,5 +57,7 @@ frmEntry* signIn(frmLog* signInWindow);
 
 // One figure for the table that scripts/bench prints: "figure<TAB>what<TAB>value<TAB>goal".
 void figure(const QString& what, const QString& value, const QString& goal = QString());
+// The mark after a figure that has a goal: "PASS" when it is met, else "over".
+QString mark(bool met);
 
 } // namespace bench
