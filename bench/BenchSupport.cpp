@@ -5,11 +5,17 @@
 #include "agents/frmLog.h"
 #include "app/StartUp.h"
 #include "app/frmEntry.h"
+#include "exam/EntryField.h"
 #include "platform/ProgramFolder.h"
 #include "store/Schema.h"
 #include "ui/EndProgram.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -195,6 +201,48 @@ frmEntry* signIn(frmLog* signInWindow) {
     signInWindow->Command2_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return Windows::find<frmEntry>();
+}
+
+bool makeActive(frmEntry* main) {
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    if (QTest::qWaitForWindowActive(main))
+        return true;
+    std::fprintf(stderr, "the main window never became active\n");
+    return false;
+}
+
+namespace {
+
+template <class Key> double timed(QWidget* window, Key key) {
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(static_cast<QWidget*>(nullptr), key);
+    QEvent update(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window, &update);
+    return double(timer.nsecsElapsed()) / 1e3;
+}
+
+} // namespace
+
+double timedKey(QWidget* window, char character) {
+    return timed(window, character);
+}
+
+double timedKey(QWidget* window, Qt::Key key) {
+    return timed(window, key);
+}
+
+bool typeNumericTest(frmEntry* main, std::vector<double>* cost) {
+    main->number_Click();
+    for (QLabel* reference : std::as_const(main->numericReferences))
+        for (const QChar digit : reference->text())
+            cost->push_back(timedKey(main, digit.toLatin1()));
+    bool allTyped = true;
+    for (int k = 0; k < main->numericFields.size(); ++k)
+        allTyped = allTyped && main->numericFields[k]->text() == main->numericReferences[k]->text();
+    main->Command1_Click();
+    return allTyped;
 }
 
 void figure(const QString& what, const QString& value, const QString& goal) {

@@ -1,8 +1,10 @@
 #include "ClaimsForm.h"
 
 #include "core/PoolCsv.h"
+#include "store/TestLibrary.h"
 
 #include <QRandomGenerator>
+#include <cstdio>
 #include <functional>
 
 namespace bench {
@@ -173,6 +175,15 @@ core::TestDefinition claimsTest(const QString& name, core::Mode mode, int second
     test.mode = mode;
     test.feedback = core::Feedback::None;
     return test;
+}
+
+bool saveClaimsTest(const QString& database, const core::TestDefinition& test, int records) {
+    store::TestLibrary library(database);
+    const store::Expected<void> saved = library.save(test, claimsRecords(records, 27));
+    if (!saved)
+        std::fprintf(stderr, "the test \"%s\" was not stored: %s\n", qPrintable(test.name),
+                     qPrintable(saved.error().text));
+    return bool(saved);
 }
 
 } // namespace bench
