@@ -3,6 +3,7 @@
 // countdown ticked by the benchmark on a stepped clock, so that its 15 minutes pass as fast as
 // the typing goes. The resident size and the heap in use at the test's start, halfway and at
 // its end (the summary answered and the row stored); goal: flat but for the stored row.
+// Offscreen, without the banner movie.
 //
 //   quil-bench-long-test [records, default 2000]
 #include "BenchSeams.h"
@@ -68,7 +69,9 @@ int main(int argc, char* argv[]) {
     ui::Dialogs::replaceWith(&dialogs);
     QTemporaryDir folder;
     const QString database = QDir(folder.path()).filePath(QStringLiteral("dbTWRes.mdb"));
-    if (!bench::makeProgramFolder(folder.path(), true) ||
+    // Without the banner movie: its kept pictures grow with the seconds it plays (to a bound),
+    // not with the records typed, and would blur what the test itself keeps.
+    if (!bench::makeProgramFolder(folder.path(), false) ||
         !bench::saveClaimsTest(
             database, bench::claimsTest(kTest, core::Mode::RecordsUntilTime, kSeconds), 5000))
         return 1;
