@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "ui/Dialogs.h"
 #include "ui/EndProgram.h"
@@ -53,5 +54,18 @@ inline void useProgramFolder(const QString& folder) {
     fixed.folder = folder;
     platform::ProgramFolder::replaceWith(&fixed);
 }
+
+// A clock whose forward-only time moves when told and not before, so that a long test's minutes
+// pass as fast as the benchmark gets through them; the date and time of day are the real ones.
+class SteppedClock final : public platform::Clock {
+public:
+    QString dateText() const override { return platform::Clock::real().dateText(); }
+    QString timeText() const override { return platform::Clock::real().timeText(); }
+    qint64 monotonicMilliseconds() const override { return now; }
+    void advance(qint64 milliseconds) { now += milliseconds; }
+
+private:
+    qint64 now = 0;
+};
 
 } // namespace bench

@@ -5,11 +5,17 @@
 #include "agents/frmLog.h"
 #include "app/StartUp.h"
 #include "app/frmEntry.h"
+#include "exam/EntryField.h"
 #include "platform/ProgramFolder.h"
 #include "store/Schema.h"
 #include "ui/EndProgram.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -44,14 +50,27 @@ double cpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-long peakResidentKiB() {
+namespace {
+
+// A "Name:   1234 kB" line of /proc/self/status, in KiB.
+long statusKiB(const QByteArray& name) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+
+} // namespace
+
+long peakResidentKiB() {
+    return statusKiB("VmHWM:");
+}
+
+long residentKiB() {
+    return statusKiB("VmRSS:");
 }
 
 double monotonicSeconds() {
@@ -184,9 +203,55 @@ frmEntry* signIn(frmLog* signInWindow) {
     return Windows::find<frmEntry>();
 }
 
+bool makeActive(frmEntry* main) {
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    if (QTest::qWaitForWindowActive(main))
+        return true;
+    std::fprintf(stderr, "the main window never became active\n");
+    return false;
+}
+
+namespace {
+
+template <class Key> double timed(QWidget* window, Key key) {
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(static_cast<QWidget*>(nullptr), key);
+    QEvent update(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window, &update);
+    return double(timer.nsecsElapsed()) / 1e3;
+}
+
+} // namespace
+
+double timedKey(QWidget* window, char character) {
+    return timed(window, character);
+}
+
+double timedKey(QWidget* window, Qt::Key key) {
+    return timed(window, key);
+}
+
+bool typeNumericTest(frmEntry* main, std::vector<double>* cost) {
+    main->number_Click();
+    for (QLabel* reference : std::as_const(main->numericReferences))
+        for (const QChar digit : reference->text())
+            cost->push_back(timedKey(main, digit.toLatin1()));
+    bool allTyped = true;
+    for (int k = 0; k < main->numericFields.size(); ++k)
+        allTyped = allTyped && main->numericFields[k]->text() == main->numericReferences[k]->text();
+    main->Command1_Click();
+    return allTyped;
+}
+
 void figure(const QString& what, const QString& value, const QString& goal) {
     std::printf("figure\t%s\t%s\t%s\n", qPrintable(what), qPrintable(value), qPrintable(goal));
     std::fflush(stdout);
+}
+
+QString mark(bool met) {
+    return met ? QStringLiteral("PASS") : QStringLiteral("over");
 }
 
 } // namespace bench

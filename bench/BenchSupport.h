@@ -4,8 +4,10 @@
 // table, statistics, process figures, and the line format that scripts/bench gathers.
 
 #include <QString>
+#include <Qt>
 #include <vector>
 
+class QWidget;
 class frmEntry;
 class frmLog;
 
@@ -23,6 +25,8 @@ Summary summarize(std::vector<double> values);
 double cpuSeconds();
 // The peak resident set size of this process (VmHWM), in KiB; 0 when it cannot be read.
 long peakResidentKiB();
+// The resident set size of this process now (VmRSS), in KiB; 0 when it cannot be read.
+long residentKiB();
 // Seconds of CLOCK_MONOTONIC, which every process on the machine shares.
 double monotonicSeconds();
 
@@ -53,7 +57,20 @@ frmEntry* signIn();
 // The same from the sign-in window open at start-up.
 frmEntry* signIn(frmLog* signInWindow);
 
+// Makes the main window the active one, as it is when a person types into it (the sign-in
+// window had the focus and is gone). False with a message on stderr when it never is.
+bool makeActive(frmEntry* main);
+// One key typed into whichever widget has the focus, then window's next update at once (it
+// paints what the key changed): the microseconds from key in to repainted.
+double timedKey(QWidget* window, char character);
+double timedKey(QWidget* window, Qt::Key key);
+// Types one Numeric test right into main, character by character; each key's cost in
+// microseconds goes to cost. False when the typed text did not land in its fields.
+bool typeNumericTest(frmEntry* main, std::vector<double>* cost);
+
 // One figure for the table that scripts/bench prints: "figure<TAB>what<TAB>value<TAB>goal".
 void figure(const QString& what, const QString& value, const QString& goal = QString());
+// The mark after a figure that has a goal: "PASS" when it is met, else "over".
+QString mark(bool met);
 
 } // namespace bench

@@ -5,41 +5,11 @@
 //   quil-bench-typing [tests, default 20]
 #include "BenchSupport.h"
 #include "app/frmEntry.h"
-#include "exam/EntryField.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QLabel>
 #include <QTemporaryDir>
-#include <QTest>
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-// Types one Numeric test right, character by character into whichever field has the focus.
-// Each key's cost in microseconds goes to cost.
-bool typeOneTest(frmEntry* main, std::vector<double>* cost) {
-    main->number_Click();
-    for (QLabel* reference : std::as_const(main->numericReferences)) {
-        for (const QChar digit : reference->text()) {
-            QElapsedTimer timer;
-            timer.start();
-            QTest::keyClick(static_cast<QWidget*>(nullptr), digit.toLatin1());
-            // The window's next update, at once: it paints what this key changed.
-            QEvent update(QEvent::UpdateRequest);
-            QCoreApplication::sendEvent(main, &update);
-            cost->push_back(double(timer.nsecsElapsed()) / 1e3);
-        }
-    }
-    bool allTyped = true;
-    for (int k = 0; k < main->numericFields.size(); ++k)
-        allTyped = allTyped && main->numericFields[k]->text() == main->numericReferences[k]->text();
-    main->Command1_Click();
-    return allTyped;
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     bench::offscreenByDefault();
@@ -50,16 +20,11 @@ int main(int argc, char* argv[]) {
     if (!bench::makeProgramFolder(folder.path(), true))
         return 1;
     frmEntry* main = bench::signIn();
-    // The sign-in window had the focus; it is gone, and the main window takes it.
-    main->activateWindow();
-    QApplication::setActiveWindow(main);
-    if (!QTest::qWaitForWindowActive(main)) {
-        std::fprintf(stderr, "quil-bench-typing: the main window never became active\n");
+    if (!bench::makeActive(main))
         return 1;
-    }
     std::vector<double> cost;
     for (int test = 0; test < tests; ++test) {
-        if (!typeOneTest(main, &cost)) {
+        if (!bench::typeNumericTest(main, &cost)) {
             std::fprintf(stderr, "quil-bench-typing: the typed text did not land in its fields\n");
             return 1;
         }

@@ -53,7 +53,9 @@ QColor OwnField::textColour() const {
 }
 
 void OwnField::clearEntry() {
-    clear();
+    // setText, not clear: clear is an edit that undo takes back, so the field would keep every
+    // record's keys for the whole test and Ctrl+Z would bring back the record before.
+    setText(QString());
     setTextColour(QColor(0, 0, 0));
 }
 

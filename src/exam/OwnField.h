@@ -24,7 +24,7 @@ public:
     QLabel* referenceLabel() const { return reference; }
     bool matchesReference() const;
     QColor textColour() const;
-    // Black again, for the next record.
+    // Empty and black again for the next record, with no undo history.
     void clearEntry();
 
 signals:

@@ -262,6 +262,8 @@ void OwnRound::finish(const QString& firstLine, bool timedOut, bool abandoned) {
 
 void OwnRound::endRound() {
     phase = Phase::Idle;
+    // A long test's records are scored by now: they need not wait for the next test.
+    keyed.clear();
     for (OwnField* field : std::as_const(panel.fields))
         field->clearEntry();
     surfaces.recordLine.clear();

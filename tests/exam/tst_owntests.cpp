@@ -331,6 +331,10 @@ void OwnTestsTest::recordsUntilTimeMoveOnAndScoreAtTheEnd() {
     QCOMPARE(field(1)->text(), QString());
     QCOMPARE(QApplication::focusWidget(), field(1));
     QCOMPARE(window->ownRecordLine->text(), QStringLiteral("Record 2"));
+    // Undo cannot bring back what the record before had, and keeps no history of it.
+    QVERIFY(!field(1)->isUndoAvailable());
+    QTest::keyClick(field(1), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field(1)->text(), QString());
     // Enter on the last field too; Enter on another field moves to the next field.
     QTest::keyClicks(field(1), "22");
     QTest::keyClick(field(1), Qt::Key_Return);
