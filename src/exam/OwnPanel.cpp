@@ -12,8 +12,11 @@ namespace exam {
 namespace {
 
 // In twips, inside the panels the window gives (9255 wide; the references' 2835 high, the
-// entries' 2820 with Done at their foot).
+// entries' 2820 with Done at their foot). The fullest form's five rows of references fill
+// their panel; a form of fewer rows keeps them at its foot, each row as near its fields as
+// there, rather than a screen's height away from them.
 constexpr int kColumnsAtMost = 6;
+constexpr int kRowsAtMost = 5;
 constexpr int kLeft = 120;
 constexpr int kWidth = 9015;
 constexpr int kGap = 90;
@@ -28,13 +31,14 @@ constexpr int kFieldPitch = 435;
 struct Grid {
     int columns;
     int cellWidth;
+    int referenceTop;
 };
 
 // As few rows as six columns allow, the fields spread evenly over them.
 Grid gridFor(int count) {
     const int rows = (count + kColumnsAtMost - 1) / kColumnsAtMost;
     const int columns = (count + rows - 1) / rows;
-    return {columns, kWidth / columns};
+    return {columns, kWidth / columns, kReferenceTop + (kRowsAtMost - rows) * kReferencePitch};
 }
 
 QRect cell(const Grid& grid, int k, int top, int pitch, int offset, int height) {
@@ -63,12 +67,12 @@ OwnPanel buildOwnPanel(const QList<core::FormField>& form, QWidget* referencePan
         const QString number = QString::number(k + 1);
         QLabel* caption =
             label(referencePanel, QStringLiteral("ownCaption") + number, form[k].caption,
-                  cell(grid, k, kReferenceTop, kReferencePitch, 0, kCaptionHeight));
+                  cell(grid, k, grid.referenceTop, kReferencePitch, 0, kCaptionHeight));
         ui::useFont(*caption, tahoma(8.25));
         caption->setStyleSheet(QStringLiteral("color: #404040;"));
-        QLabel* reference =
-            label(referencePanel, QStringLiteral("ownReference") + number, QString(),
-                  cell(grid, k, kReferenceTop, kReferencePitch, kCaptionHeight, kReferenceHeight));
+        QLabel* reference = label(
+            referencePanel, QStringLiteral("ownReference") + number, QString(),
+            cell(grid, k, grid.referenceTop, kReferencePitch, kCaptionHeight, kReferenceHeight));
         auto* field =
             new OwnField(QStringLiteral("ownField") + number, reference, form[k], entryPanel);
         ui::place(*field, cell(grid, k, kFieldTop, kFieldPitch, 0, kFieldHeight));

@@ -19,9 +19,9 @@ struct OwnPanel {
 };
 
 // Lays out the form's 1 to 30 fields in a grid of up to six columns and five rows, row by row
-// from the top left: each caption above its reference in referencePanel, each field in the
-// same column and row of entryPanel. Each field hands the focus on to the next; Tab runs on
-// from the last field to done.
+// from the top left: each caption above its reference in referencePanel, the rows at the
+// panel's foot, each field in the same column and row of entryPanel from its top. Each field hands
+// the focus on to the next; Tab runs on from the last field to done.
 OwnPanel buildOwnPanel(const QList<core::FormField>& form, QWidget* referencePanel,
                        QWidget* entryPanel, QWidget* done);
 

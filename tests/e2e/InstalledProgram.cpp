@@ -56,11 +56,8 @@ bool InstalledProgram::install() {
     return true;
 }
 
-bool InstalledProgram::start(const QString& display) {
+QProcessEnvironment InstalledProgram::environment() const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // A private runtime folder, so that the toolkit does not complain about a missing one.
     const QString runtime = dir.filePath(QStringLiteral("runtime"));
     QDir().mkpath(runtime);
@@ -69,14 +66,41 @@ bool InstalledProgram::start(const QString& display) {
     // The user's own settings and data stay out of the run; the seat's outbox lies here.
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    return environment;
+}
+
+bool InstalledProgram::start(const QString& display, const QStringList& arguments) {
+    QProcessEnvironment environment = this->environment();
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(dir.path());
     // Into a file: a pipe that nobody reads while the steps run could fill and stop the program.
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardOutputFile(logPath());
-    process.start(dir.filePath(kProgram));
+    process.start(dir.filePath(kProgram), arguments);
     if (!process.waitForStarted(30000))
         return fail(QStringLiteral("the program did not start: ") + process.errorString());
+    return true;
+}
+
+bool InstalledProgram::runTool(const QString& tool, const QStringList& arguments,
+                               const QByteArray& input, QString* output) {
+    const QString path = dir.filePath(tool);
+    if (!QFile::exists(path) && !QFile::copy(QDir(bin).filePath(tool), path))
+        return fail(QStringLiteral("cannot copy %1 from %2").arg(tool, bin));
+    QProcess run;
+    run.setProcessEnvironment(environment());
+    run.setWorkingDirectory(dir.path());
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(path, arguments);
+    run.write(input);
+    run.closeWriteChannel();
+    const bool ended = run.waitForFinished(30000);
+    *output = QString::fromLocal8Bit(run.readAll()).trimmed();
+    if (!ended || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return fail(QStringLiteral("%1 failed: %2 %3").arg(tool, *output, run.errorString()));
     return true;
 }
 
@@ -87,10 +111,14 @@ bool InstalledProgram::waitForEnd(int timeoutMs) {
     return true;
 }
 
-QString InstalledProgram::state() const {
+QString InstalledProgram::said() const {
     QFile log(logPath());
-    const QString said =
-        log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()).trimmed() : QString();
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()).trimmed()
+                                         : QString();
+}
+
+QString InstalledProgram::state() const {
+    const QString said = this->said();
     const QString status =
         running() ? QStringLiteral("the program is running")
                   : QStringLiteral("the program has ended with code %1").arg(process.exitCode());

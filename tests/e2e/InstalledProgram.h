@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace e2e {
@@ -21,7 +22,13 @@ public:
     // A training room's seat: a settings file beside the program names the server (whose
     // tables are ready), and the file is not made.
     void useServer(const QString& uri) { serverUri = uri; }
-    bool start(const QString& display);
+    // Started again once it has ended, it runs in the same folder and store; arguments are the
+    // program's own (--answer-boxes).
+    bool start(const QString& display, const QStringList& arguments = {});
+    // A tool of the build, copied beside the program and run there with the program's
+    // environment, input written to it; false with error() set when it does not end with 0.
+    bool runTool(const QString& tool, const QStringList& arguments, const QByteArray& input,
+                 QString* output);
     // Waits for the program to end by itself.
     bool waitForEnd(int timeoutMs);
 
@@ -32,10 +39,13 @@ public:
     // What the program said on its error channel, and whether it still runs: the context of a
     // step that failed.
     QString state() const;
+    // What the program has written on its channels since it was last started.
+    QString said() const;
     QString error() const { return lastError; }
 
 private:
     QString logPath() const;
+    QProcessEnvironment environment() const;
     bool fail(const QString& text);
 
     QString bin;

@@ -2,6 +2,9 @@
 // screen with key presses and clicks as a person would: register an agent, sign in, take a
 // Numeric test and an Alpha test, look at the results, leave through the menu. Then the rows the
 // run stored are read back. Each step leaves a screenshot in the build folder (e2e-screens/).
+// Then the examiner imports a test with quil-tests, and the program, started again with its boxes
+// answered and written to its log, takes it by keys: the summary is read from the log and the
+// row from the store.
 //
 // The steps run in order and build on one another; once one fails, the later ones are skipped.
 // With QUIL_TEST_STORE=server, the program is a training room's seat: a settings file beside
@@ -11,10 +14,12 @@
 #include "Desktop.h"
 #include "InstalledProgram.h"
 #include "VirtualScreen.h"
+#include "store/Schema.h"
 #include "support/Rows.h"
 #include "support/TestStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <memory>
 
@@ -28,6 +33,32 @@ const QString kTestBoxTitle = QStringLiteral("Quil's Data Entry");
 const QString kResultsTitle = QStringLiteral("Quil's Data Entry Result");
 
 const QString kAgent = QStringLiteral("Ana M. Reyes");
+
+// The examiner's test: a pool of one record, so that what is typed is what is drawn, an exam
+// with an accuracy mark only (a speed mark would make the verdict hang on the machine's pace).
+const QString kOwnTest = QStringLiteral("Invoices");
+const QByteArray kOwnPool = "Invoice No,Date,Amount,Customer,Town\r\n"
+                            "INV-20417,03/11/2026,1250.75,Dela Cruz Trading,Quezon City\r\n";
+const QStringList kOwnRecord = {QStringLiteral("INV-20417"), QStringLiteral("03/11/2026"),
+                                QStringLiteral("1250.75"), QStringLiteral("Dela Cruz Trading"),
+                                QStringLiteral("Quezon City")};
+const QStringList kOwnImport = {QStringLiteral("import"),
+                                kOwnTest,
+                                QStringLiteral("invoices.csv"),
+                                QStringLiteral("--seconds"),
+                                QStringLiteral("120"),
+                                QStringLiteral("--mode"),
+                                QStringLiteral("one-record"),
+                                QStringLiteral("--feedback"),
+                                QStringLiteral("none"),
+                                QStringLiteral("--pass-accuracy"),
+                                QStringLiteral("98"),
+                                QStringLiteral("--limit"),
+                                QStringLiteral("40"),
+                                QStringLiteral("--admin-password-file"),
+                                QStringLiteral("-")};
+// The countdown, and room for a busy machine: a run whose keys went astray ends with Time's Up.
+constexpr int kOwnTestWaitMs = 120000 + 25000;
 
 constexpr int kWindowWaitMs = 20000;
 constexpr int kMenuWaitMs = 5000;
@@ -65,12 +96,17 @@ private slots:
     void looksAtTheResults();
     void leavesThroughMenuExit();
     void theDatabaseHoldsTheRun();
+    void importsAnExaminersTest();
+    void takesTheExaminersTestByKeys();
+    void theStoreHoldsTheExaminersResult();
 
 private:
     std::optional<e2e::Window> window(const QString& title, int timeoutMs = kWindowWaitMs);
     bool closeWithEnter(const QString& title, const QString& shotName,
                         int timeoutMs = kWindowWaitMs);
     bool chooseFromMenu(QPoint menuTitle, const QStringList& keys);
+    bool signIn();
+    bool exitThroughMenu();
     void shot(const QString& name);
     QString why() const;
 
@@ -144,13 +180,7 @@ void EndToEnd::registersAnAgent() {
 }
 
 void EndToEnd::signsInAsTheNewAgent() {
-    const auto signIn = window(kSignInTitle);
-    STEP(signIn);
-    STEP(desktop->activate(*signIn));
-    STEP(desktop->keys({QStringLiteral("Down")}));
-    shot(QStringLiteral("agent-picked"));
-    STEP(desktop->keys({QStringLiteral("Return")}));
-    STEP(desktop->waitUntilGone(kSignInTitle, kWindowWaitMs));
+    STEP(signIn());
     shot(QStringLiteral("signed-in"));
 }
 
@@ -211,11 +241,7 @@ void EndToEnd::looksAtTheResults() {
 }
 
 void EndToEnd::leavesThroughMenuExit() {
-    // Menu: New Agent, Swich Agent, System Usage Menu, Exit.
-    STEP(chooseFromMenu(kMenuTitle, {QStringLiteral("Down"), QStringLiteral("Down"),
-                                     QStringLiteral("Down"), QStringLiteral("Down")}));
-    shot(QStringLiteral("exit-chosen"));
-    STEP(desktop->keys({QStringLiteral("Return")}));
+    STEP(exitThroughMenu());
     QVERIFY2(program->waitForEnd(kWindowWaitMs), qPrintable(program->error()));
     QCOMPARE(program->exitCode(), 0);
 }
@@ -254,6 +280,68 @@ void EndToEnd::theDatabaseHoldsTheRun() {
     QCOMPARE(usage[0][3], kAgent);
 }
 
+void EndToEnd::importsAnExaminersTest() {
+    QFile pool(QDir(program->folder()).filePath(QStringLiteral("invoices.csv")));
+    QVERIFY(pool.open(QIODevice::WriteOnly) && pool.write(kOwnPool) == kOwnPool.size());
+    pool.close();
+    // The tool beside the program finds the store the program uses, the file or the server;
+    // a server's examiner signs in with the admin password.
+    QString said;
+    QVERIFY2(program->runTool(QStringLiteral("quil-tests"), kOwnImport, "e2e-admin\n", &said),
+             qPrintable(program->error()));
+    QCOMPARE(said, QStringLiteral("Imported 1 records into Invoices"));
+}
+
+void EndToEnd::takesTheExaminersTestByKeys() {
+    QVERIFY2(program->start(screen->display(), {QStringLiteral("--answer-boxes")}),
+             qPrintable(program->error()));
+    STEP(signIn());
+    const auto main = window(kMainTitle);
+    STEP(main);
+    STEP(desktop->activate(*main));
+    // The test's description is answered at once; the keys wait in the queue meanwhile.
+    STEP(desktop->keys({QStringLiteral("ctrl+4")}));
+    // Enter moves from field to field; in the last one it goes to Done, where it presses it.
+    for (const QString& value : kOwnRecord)
+        STEP(desktop->type(value) && desktop->keys({QStringLiteral("Return")}));
+    shot(QStringLiteral("own-test-typed"));
+    STEP(desktop->keys({QStringLiteral("Return")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(program->said().contains(QLatin1String("Press Ok to Continue")),
+                              qPrintable(program->state()), kOwnTestWaitMs);
+
+    const QString boxes = program->said();
+    const QString box = QStringLiteral("quil-data-entry: information box \"Quil's Data Entry\", "
+                                       "answered OK:\n    ");
+    QVERIFY2(boxes.contains(box + QStringLiteral("Invoices:\n    Description: 5 Fields, one "
+                                                 "record\n    Duration: 2:00 minutes\n")),
+             qPrintable(boxes));
+    QVERIFY2(boxes.contains(box + QStringLiteral("Finish!\n")), qPrintable(boxes));
+    for (const char* line : {"Agent: Ana M. Reyes", "Test: Invoices", "Records keyed: 1",
+                             "Fields right: 5", "Fields wrong: 0", "Accuracy: 100.0 %",
+                             "Result: PASS (marks: accuracy 98.0 %)", "Focus lost: 0 times"})
+        QVERIFY2(boxes.contains(QStringLiteral("\n    ") + QLatin1String(line) + QLatin1Char('\n')),
+                 line);
+    STEP(exitThroughMenu());
+    QVERIFY2(program->waitForEnd(kWindowWaitMs), qPrintable(program->error()));
+    QCOMPARE(program->exitCode(), 0);
+}
+
+void EndToEnd::theStoreHoldsTheExaminersResult() {
+    const QList<QStringList> results = quiltest::columns(
+        program->databasePath(), store::kResultTable,
+        {QStringLiteral("Name"), QStringLiteral("Test"), QStringLiteral("Errors"),
+         QStringLiteral("Accuracy"), QStringLiteral("Keystroke"), store::kNetKeystrokesColumn,
+         store::kVerdictColumn, store::kPassKphColumn, store::kPassAccuracyColumn,
+         store::kAbandonedColumn, store::kFocusLostColumn, store::kRecordsColumn,
+         store::kFieldsRightColumn});
+    QCOMPARE(results.size(), 3);
+    // Every character typed, all of them right: 54 keystrokes, 54 of them net.
+    QCOMPARE(results[2], QStringList({kAgent, kOwnTest, "0", "100.0", "54", "54", "PASS", "",
+                                      "98.0", "", "0", "1", "5"}));
+    // The system's tests keep none of the verdict's columns.
+    QCOMPARE(results[0].mid(6), QStringList(7, QString()));
+}
+
 std::optional<e2e::Window> EndToEnd::window(const QString& title, int timeoutMs) {
     return desktop->waitForWindow(title, timeoutMs);
 }
@@ -274,6 +362,25 @@ bool EndToEnd::chooseFromMenu(QPoint menuTitle, const QStringList& keys) {
     const auto main = window(kMainTitle);
     return main && desktop->activate(*main) && desktop->click(*main, menuTitle) &&
            desktop->waitForMenu(kMenuWaitMs) && desktop->keys(keys);
+}
+
+// The one agent of the list, picked with the keys.
+bool EndToEnd::signIn() {
+    const auto signIn = window(kSignInTitle);
+    if (!signIn || !desktop->activate(*signIn) || !desktop->keys({QStringLiteral("Down")}))
+        return false;
+    shot(QStringLiteral("agent-picked"));
+    return desktop->keys({QStringLiteral("Return")}) &&
+           desktop->waitUntilGone(kSignInTitle, kWindowWaitMs);
+}
+
+// Menu: New Agent, Swich Agent, System Usage Menu, Exit.
+bool EndToEnd::exitThroughMenu() {
+    if (!chooseFromMenu(kMenuTitle, {QStringLiteral("Down"), QStringLiteral("Down"),
+                                     QStringLiteral("Down"), QStringLiteral("Down")}))
+        return false;
+    shot(QStringLiteral("exit-chosen"));
+    return desktop->keys({QStringLiteral("Return")});
 }
 
 void EndToEnd::shot(const QString& name) {

@@ -572,6 +572,12 @@ void OwnTestsTest::layoutKeepsEveryFieldInsideItsPanel() {
         QVERIFY(!mine.intersects(
             window->findChild<QLabel*>(QStringLiteral("ownCaption%1").arg(k))->geometry()));
     }
+    // However few the rows, the references sit at their panel's foot, next to the fields
+    // below it, not a screen's height above them.
+    const QRect last = reference(count)->geometry();
+    QVERIFY2(window->ownReferences->height() - last.bottom() <= last.height(),
+             qPrintable(QStringLiteral("%1 pixels below the references")
+                            .arg(window->ownReferences->height() - last.bottom())));
     // Tab runs through the fields in order, then to Done.
     QCOMPARE(QApplication::focusWidget(), field(1));
     for (int k = 2; k <= count; ++k) {

@@ -1,6 +1,8 @@
 #include "support/Rows.h"
 
 #include "store/Schema.h"
+#include "store/ServerSchema.h"
+#include "support/ServerConnection.h"
 #include "support/TestStore.h"
 
 #include <QSqlDatabase>
@@ -54,6 +56,26 @@ QList<QStringList> measures(const QString& databasePath) {
     return fileRows(databasePath,
                     QStringLiteral("SELECT Milliseconds, NetKeystrokes FROM tblRem ORDER BY ID"),
                     [](const QSqlRecord&, int) { return true; });
+}
+
+QList<QStringList> columns(const QString& databasePath, const QString& table,
+                           const QStringList& names) {
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << store::quotedIdentifier(name);
+    const QString statement =
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY \"ID\"")
+            .arg(quoted.join(QStringLiteral(", ")), store::quotedIdentifier(table));
+    if (!onServer())
+        return fileRows(databasePath, statement, [](const QSqlRecord&, int) { return true; });
+    if (!sendOutbox())
+        qWarning("the outbox still keeps rows");
+    QString error;
+    ServerConnection connection(serverUri(&error));
+    const QList<QStringList> found = connection.rows(statement);
+    if (!connection.error().isEmpty())
+        qFatal("cannot read %s: %s", qPrintable(table), qPrintable(connection.error()));
+    return found;
 }
 
 void execute(const QString& databasePath, const QString& statement) {

@@ -16,6 +16,11 @@ QList<QStringList> rows(const QString& databasePath, const QString& table);
 // ("" for a Null value).
 QList<QStringList> measures(const QString& databasePath);
 
+// The named columns of every row of a table, in key order, the later ones too ("" for a Null
+// value); on the server of a test run against it, once the outbox has sent what it keeps.
+QList<QStringList> columns(const QString& databasePath, const QString& table,
+                           const QStringList& names);
+
 // Runs one statement through a connection of its own; fails the test when it fails. On the
 // server of a test run against it, there.
 void execute(const QString& databasePath, const QString& statement);
