@@ -76,19 +76,10 @@ Expected<void> drawIn(const QSqlDatabase& db, const QString& test, const QString
 } // namespace
 
 Expected<int> TestLibrary::poolSize(const QString& name) {
-    auto size = std::make_shared<int>(0);
-    const Expected<void> read = place->run(
-        [size, name](QSqlDatabase& db) -> Expected<void> {
-            const Expected<Row> row = existing(db, name);
-            if (!row)
-                return core::Unexpected(row.error());
-            *size = row->poolSize;
-            return {};
-        },
-        false);
-    if (!read)
-        return core::Unexpected(read.error());
-    return *size;
+    const Expected<Row> row = place->existing(name);
+    if (!row)
+        return core::Unexpected(row.error());
+    return row->poolSize;
 }
 
 Expected<PoolRows> TestLibrary::poolRecords(const QString& name, int from, int count) {

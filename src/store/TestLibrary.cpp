@@ -220,19 +220,11 @@ Expected<QList<core::TestDefinition>> TestLibrary::list() {
 }
 
 Expected<core::TestDefinition> TestLibrary::definition(const QString& name) {
-    auto text = std::make_shared<QByteArray>();
-    const Expected<void> read = place->run(
-        [text, name](QSqlDatabase& db) -> Expected<void> {
-            const Expected<Row> row = existing(db, name);
-            if (!row)
-                return core::Unexpected(row.error());
-            *text = row->definition;
-            return {};
-        },
-        false);
-    if (!read)
-        return core::Unexpected(read.error());
-    const core::Expected<core::TestDefinition> definition = core::definitionFromText(*text);
+    const Expected<Row> row = place->existing(name);
+    if (!row)
+        return core::Unexpected(row.error());
+    const core::Expected<core::TestDefinition> definition =
+        core::definitionFromText(row->definition);
     if (!definition)
         return refused(
             QStringLiteral("the test \"%1\" cannot be read: %2").arg(name, definition.error()));

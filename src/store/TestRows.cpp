@@ -117,3 +117,23 @@ Expected<void> inTransaction(QSqlDatabase& db, const std::function<Expected<void
 
 } // namespace testRows
 } // namespace store
+
+namespace store {
+
+Expected<testRows::Row> TestLibrary::Place::existing(const QString& name) {
+    auto found = std::make_shared<testRows::Row>();
+    const Expected<void> read = run(
+        [found, name](QSqlDatabase& db) -> Expected<void> {
+            const Expected<testRows::Row> row = testRows::existing(db, name);
+            if (!row)
+                return core::Unexpected(row.error());
+            *found = *row;
+            return {};
+        },
+        false);
+    if (!read)
+        return core::Unexpected(read.error());
+    return *found;
+}
+
+} // namespace store

@@ -14,6 +14,10 @@
 
 namespace store {
 
+namespace testRows {
+struct Row;
+}
+
 // Where a library's steps run: the access given, the server chosen at start-up, or the file.
 struct TestLibrary::Place {
     QString filePath;
@@ -23,6 +27,8 @@ struct TestLibrary::Place {
     // Runs the step on the store, reading or writing; on the file through a connection opened
     // for it.
     Expected<void> run(const Access::Job& job, bool write);
+    // The test of that name read on the store, refused when there is none.
+    Expected<testRows::Row> existing(const QString& name);
 };
 
 namespace testRows {
