@@ -13,6 +13,7 @@
 #include "support/Rows.h"
 #include "support/SeatRows.h"
 #include "support/ServerConnection.h"
+#include "support/ToolRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +73,7 @@ private slots:
 
     void storesWithTheGroupsRightsAlone();
     void readsASettingsFileOnlyTheGroupMayRead();
+    void readsTheExaminersTestsThatTheUserCannotChange();
     void aStoreRescuedThroughALinkChainLeavesTheDatabase();
     void theRescueMakesNoFileInTheDataFolder_data();
     void theRescueMakesNoFileInTheDataFolder();
@@ -155,6 +157,36 @@ void SetgidTest::storesWithTheGroupsRightsAlone() {
     QCOMPARE(after.owner, uid_t(0));
     QCOMPARE(after.group, install.group());
     QCOMPARE(after.mode, mode_t(0660));
+}
+
+// The group's door opens for the examiner's tests too: the program lists the test in the file,
+// which the user cannot read, nor change with quil-tests, by hand.
+void SetgidTest::readsTheExaminersTestsThatTheUserCannotChange() {
+    const QString csv = QDir(install.folder()).filePath(QStringLiteral("invoices.csv"));
+    {
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Invoice,Town\n10442,Leeds\n");
+    }
+    const QString tool =
+        QDir(qEnvironmentVariable("QUIL_BIN_DIR")).filePath(QStringLiteral("quil-tests"));
+    const quiltest::ToolRun imported = quiltest::runTool(
+        tool, {install.dataFolder(), QStringLiteral("import"), QStringLiteral("Invoices"), csv});
+    QVERIFY2(imported.exitCode == 0, qPrintable(imported.all()));
+    // A copy the user may run: refused for want of the rights, not of the tool.
+    const QString usersTool = QDir(install.folder()).filePath(QStringLiteral("quil-tests"));
+    QFile::remove(usersTool);
+    QVERIFY(QFile::copy(tool, usersTool));
+    QCOMPARE(install.runAsUser({usersTool, install.dataFolder(), QStringLiteral("remove"),
+                                QStringLiteral("Invoices")}),
+             1);
+
+    QString said;
+    int exitCode = -1;
+    QVERIFY2(storeTheUsageAndEnd(0, {}, &said, &exitCode), qPrintable(said));
+    QVERIFY2(exitCode == 0, qPrintable(said));
+    QVERIFY2(!said.contains(QLatin1String("could not be listed")), qPrintable(said));
+    QCOMPARE(quiltest::rows(install.database(), QStringLiteral("tblSystem")).size(), 1);
 }
 
 // The settings file beside the program may hold a server's password: kept from the agents,
