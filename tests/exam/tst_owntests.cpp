@@ -1,6 +1,7 @@
 #include "app/frmEntry.h"
 #include "exam/OwnField.h"
 #include "store/DataControl.h"
+#include "store/Schema.h"
 #include "support/MainWindow.h"
 #include "support/Rows.h"
 #include "ui/Counter.h"
@@ -11,9 +12,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -22,10 +20,6 @@
 using exam::OwnField;
 
 namespace {
-
-// The columns an examiner's test fills beyond the system's, added here when the file lacks them.
-const QStringList kHiringColumns{"Verdict",   "PassKph", "PassAccuracy", "Abandoned",
-                                 "FocusLost", "Records", "FieldsRight"};
 
 core::TestDefinition test(const QString& name, QList<core::FormField> fields,
                           core::Mode mode = core::Mode::OneRecord,
@@ -99,21 +93,6 @@ void OwnTestsTest::init() {
     window = main->window.get();
     records.clear();
     attemptsUsed = 0;
-    // A file made before these columns stores the row without them; this one has them.
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cols"));
-    db.setDatabaseName(seams->databasePath());
-    QVERIFY(db.open());
-    const QSqlRecord have = db.record(QStringLiteral("tblRem"));
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("cols"));
-    for (const QString& column : kHiringColumns)
-        if (!have.contains(column))
-            quiltest::execute(
-                seams->databasePath(),
-                QStringLiteral("ALTER TABLE tblRem ADD COLUMN \"%1\" TEXT").arg(column));
-    // The results view read the table's columns at load.
-    QVERIFY(window->adosearch->Refresh());
     window->ownTests.drawRecord =
         [this](const QString& agent, const core::TestDefinition&) -> core::Expected<QStringList> {
         if (agent != quiltest::MainWindow::kAgent)
@@ -153,23 +132,15 @@ void OwnTestsTest::runOut(int seconds) {
 }
 
 QList<QMap<QString, QString>> OwnTestsTest::storedRows() {
+    const QStringList names = store::knownTable(store::kResultTable)->columns;
     QList<QMap<QString, QString>> rows;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("own"));
-        db.setDatabaseName(seams->databasePath());
-        if (!db.open())
-            qFatal("cannot open the file");
-        QSqlQuery query(QStringLiteral("SELECT * FROM tblRem ORDER BY ID"), db);
-        while (query.next()) {
-            QMap<QString, QString> row;
-            for (int c = 0; c < query.record().count(); ++c)
-                row[query.record().fieldName(c)] =
-                    query.value(c).isNull() ? QStringLiteral("<null>") : query.value(c).toString();
-            rows.append(row);
-        }
+    for (const QStringList& texts :
+         quiltest::columns(seams->databasePath(), store::kResultTable, names)) {
+        QMap<QString, QString> row;
+        for (int c = 0; c < names.size(); ++c)
+            row[names[c]] = texts.value(c);
+        rows.append(row);
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("own"));
     return rows;
 }
 
