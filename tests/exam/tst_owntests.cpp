@@ -1,6 +1,5 @@
 #include "app/frmEntry.h"
 #include "exam/OwnField.h"
-#include "store/DataControl.h"
 #include "store/Schema.h"
 #include "support/MainWindow.h"
 #include "support/Rows.h"
