@@ -71,6 +71,7 @@ frmTestImport::frmTestImport(QByteArray bytes, const QString& fileName,
     ui::limitHeight(*refusals, 110);
     saveButton = records::grayButton(this, "save", QStringLiteral("&Save"), {});
     saveButton->setDefault(true);
+    saveButton->setEnabled(false); // until the file is judged
     cancelButton = records::grayButton(this, "cancel", QStringLiteral("&Cancel"), {});
 
     auto* intoLine = new QHBoxLayout;

@@ -44,7 +44,8 @@ core::Expected<void> recordsFit(const PoolRecords& rows, const QList<core::FormF
 // read, unless they were judged by this very form already.
 core::Expected<void> recordsFitForm(const TestShelf& shelf, const Saving& saving) {
     if (saving.pool)
-        return saving.judged ? core::Expected<void>() : recordsFit(*saving.pool, saving.edited.fields);
+        return saving.judged ? core::Expected<void>()
+                             : recordsFit(*saving.pool, saving.edited.fields);
     if (saving.was.content == core::Content::Imported &&
         sameForm(saving.was.fields, saving.edited.fields))
         return {};
@@ -93,8 +94,8 @@ void frmTests::storeTest(const records::Saving& saving, int records, const recor
         return told(stored);
     }
     auto gate = std::make_shared<records::StartGate>();
-    auto* box = new records::BusyBox(
-        QStringLiteral("Saving %1...").arg(records::recordCount(count)), this);
+    auto* box =
+        new records::BusyBox(QStringLiteral("Saving %1...").arg(records::recordCount(count)), this);
     // Before the transaction nothing is written; once it has begun, stopping it would leave
     // the engine to roll it back anyway, so it is let land whole or fail whole.
     box->offerCancel([gate] { return gate->cancel(); },
