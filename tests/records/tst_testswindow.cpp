@@ -750,7 +750,7 @@ void TestsWindowTest::aLargePoolIsStoredWhileTheWindowGoesOn() {
         tests = Windows::find<frmTests>();
         QVERIFY(tests);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(tests->list->rowCount() == 1, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(tests->list->rowCount() == 1 || !seams->boxes.isEmpty(), 120000);
     QVERIFY(ticks > ticksAtSave);
     QVERIFY2(seams->boxes.isEmpty(), qPrintable(seams->boxes.value(0).text));
     QVERIFY2(cellsOf(tests->list, 0)
