@@ -31,7 +31,7 @@ TestShelf libraryShelf(std::shared_ptr<store::TestLibrary> library) {
     shelf.saveAtLength = [library](const core::TestDefinition& test,
                                    const std::optional<PoolRecords>& pool, const QString& replacing,
                                    const std::function<bool()>& begin) {
-        return told(library->save(test, pool, replacing, store::LongSave{{}, begin}));
+        return told(library->save(test, pool, replacing, store::LongSave{.begin = begin}));
     };
     shelf.remove = [library](const QString& name) { return told(library->remove(name)); };
     shelf.poolSize = [library](const QString& name) { return told(library->poolSize(name)); };
