@@ -28,6 +28,11 @@ TestShelf libraryShelf(std::shared_ptr<store::TestLibrary> library) {
                            const QString& replacing) {
         return told(library->save(test, pool, replacing));
     };
+    shelf.saveAtLength = [library](const core::TestDefinition& test,
+                                   const std::optional<PoolRecords>& pool, const QString& replacing,
+                                   const std::function<bool()>& begin) {
+        return told(library->save(test, pool, replacing, store::LongSave{.begin = begin}));
+    };
     shelf.remove = [library](const QString& name) { return told(library->remove(name)); };
     shelf.poolSize = [library](const QString& name) { return told(library->poolSize(name)); };
     shelf.poolRecords = [library](const QString& name, int from, int count) {

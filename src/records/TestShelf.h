@@ -32,6 +32,13 @@ struct TestShelf {
                                        const std::optional<PoolRecords>& pool,
                                        const QString& replacing)>
         save;
+    // The same save when it may take long (a large pool), made on a thread other than the
+    // event thread: begin, asked just before the store's transaction, may stop it there
+    // (false); once begun it lands whole or not at all. Empty: save is used.
+    std::function<core::Expected<void>(
+        const core::TestDefinition&, const std::optional<PoolRecords>& pool,
+        const QString& replacing, const std::function<bool()>& begin)>
+        saveAtLength;
     // The test and its records; the results stored of it stay.
     std::function<core::Expected<void>(const QString& name)> remove;
     // How many records the test holds (0 for generated numbers).

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -344,11 +345,17 @@ void frmTestEditor::ok_Click() {
         return refuse(valid.error());
     if (takenNames.contains(test.name, Qt::CaseInsensitive))
         return refuse(QStringLiteral("A test named \"%1\" is kept already.").arg(test.name));
-    if (const core::Expected<void> stored = store(test); !stored)
-        return ui::messageBox(
-            ui::Icon::Critical,
-            QStringLiteral("The test was not stored.\n\nError: ") + stored.error(), kTitle, this);
-    accept();
+    QPointer<frmTestEditor> self(this);
+    store(test, [self](const core::Expected<void>& stored) {
+        if (!self)
+            return;
+        if (!stored)
+            return ui::messageBox(ui::Icon::Critical,
+                                  QStringLiteral("The test was not stored.\n\nError: ") +
+                                      stored.error(),
+                                  kTitle, self);
+        self->accept();
+    });
 }
 
 void frmTestEditor::refuse(const QString& why) {

@@ -33,8 +33,10 @@ struct TestFieldRow {
 class frmTestEditor : public QDialog {
     Q_OBJECT
 public:
-    // Stores the definition, or says why not.
-    using Store = std::function<core::Expected<void>(const core::TestDefinition&)>;
+    // Stores the definition, then tells told whether it was stored, or why not (at once, or
+    // later for a large pool).
+    using Store = std::function<void(const core::TestDefinition&,
+                                     const std::function<void(const core::Expected<void>&)>& told)>;
 
     // test: shown first. records: the records its pool holds; with none, its content can only
     // be generated. takenNames: the names of the other tests, which its name must be none of.

@@ -1,6 +1,7 @@
 #include "records/frmTestImport.h"
 
 #include "core/CsvReader.h"
+#include "records/BusyBox.h"
 #include "records/Buttons.h"
 #include "ui/Accessible.h"
 #include "ui/Fonts.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -21,6 +23,9 @@
 namespace {
 
 const QString kNewTest = QStringLiteral("(a new test)");
+// Above this size a file is judged off the event thread: it takes a moment (a second for the
+// largest pool).
+constexpr qsizetype kQuickBytes = 512 * 1024;
 
 template <class W> W* named(W* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
@@ -66,6 +71,7 @@ frmTestImport::frmTestImport(QByteArray bytes, const QString& fileName,
     ui::limitHeight(*refusals, 110);
     saveButton = records::grayButton(this, "save", QStringLiteral("&Save"), {});
     saveButton->setDefault(true);
+    saveButton->setEnabled(false); // until the file is judged
     cancelButton = records::grayButton(this, "cancel", QStringLiteral("&Cancel"), {});
 
     auto* intoLine = new QHBoxLayout;
@@ -99,7 +105,11 @@ frmTestImport::frmTestImport(QByteArray bytes, const QString& fileName,
         {cancelButton, QStringLiteral("Cancel"), QStringLiteral("Closes without importing")},
     });
     showRecords();
-    judge();
+    // A large file is judged once the preview shows, so that the busy box stands over it.
+    if (this->bytes.size() > kQuickBytes)
+        QMetaObject::invokeMethod(this, &frmTestImport::judge, Qt::QueuedConnection);
+    else
+        judge();
 }
 
 std::optional<core::TestDefinition> frmTestImport::chosenTest() const {
@@ -111,11 +121,27 @@ std::optional<core::TestDefinition> frmTestImport::chosenTest() const {
 
 void frmTestImport::judge() {
     accepted.reset();
+    saveButton->setEnabled(false);
     const std::optional<core::TestDefinition> test = chosenTest();
-    // A large file takes a moment.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto read = core::readPool(bytes, test ? &test->fields : nullptr);
-    QApplication::restoreOverrideCursor();
+    const std::optional<QList<core::FormField>> form =
+        test ? std::optional(test->fields) : std::nullopt;
+    using Read = core::Expected<core::ImportedPool, QList<core::CsvRefusal>>;
+    if (bytes.size() <= kQuickBytes)
+        return showJudged(core::readPool(bytes, form ? &*form : nullptr));
+    auto* box = new records::BusyBox(QStringLiteral("Reading %1...").arg(fileName), this);
+    box->offerCancel(
+        [this] {
+            reject();
+            return true;
+        },
+        {});
+    box->run<Read>([bytes = bytes, form] { return core::readPool(bytes, form ? &*form : nullptr); },
+                   [this](Read read) { showJudged(read); });
+}
+
+void frmTestImport::showJudged(
+    const core::Expected<core::ImportedPool, QList<core::CsvRefusal>>& read) {
+    const std::optional<core::TestDefinition> test = chosenTest();
     if (read) {
         accepted = read.value();
         summary->setText(QStringLiteral("%1: %2 of %3 fields, none refused.")
@@ -167,10 +193,15 @@ void frmTestImport::showRecords() {
 void frmTestImport::save_Click() {
     if (!accepted)
         return;
-    if (const core::Expected<void> stored = store(chosenTest(), *accepted); !stored)
-        return ui::messageBox(ui::Icon::Critical,
-                              QStringLiteral("The records were not imported.\n\nError: ") +
-                                  stored.error(),
-                              QStringLiteral("Quil's Data Entry"), this);
-    accept();
+    QPointer<frmTestImport> self(this);
+    store(chosenTest(), *accepted, [self](const core::Expected<void>& stored) {
+        if (!self)
+            return;
+        if (!stored)
+            return ui::messageBox(ui::Icon::Critical,
+                                  QStringLiteral("The records were not imported.\n\nError: ") +
+                                      stored.error(),
+                                  QStringLiteral("Quil's Data Entry"), self);
+        self->accept();
+    });
 }

@@ -24,9 +24,11 @@ class QTableWidget;
 class frmTestImport : public QDialog {
     Q_OBJECT
 public:
-    // into: the test chosen, or nothing for a new one. Stores the records, or says why not.
-    using Store = std::function<core::Expected<void>(
-        const std::optional<core::TestDefinition>& into, const core::ImportedPool& pool)>;
+    // into: the test chosen, or nothing for a new one. Stores the records, then tells told
+    // whether they were stored, or why not (at once, or later for a large pool).
+    using Store = std::function<void(const std::optional<core::TestDefinition>& into,
+                                     const core::ImportedPool& pool,
+                                     const std::function<void(const core::Expected<void>&)>& told)>;
 
     // The records shown first; the rest are only counted.
     static constexpr int kPreviewRecords = 20;
@@ -44,13 +46,15 @@ public:
     QPushButton* cancelButton;
 
 public slots:
-    // Judges the file again for the test chosen in into.
+    // Judges the file again for the test chosen in into; a large file off the event thread,
+    // a busy box showing meanwhile, whose Cancel closes the preview.
     void judge();
     void save_Click();
 
 private:
     std::optional<core::TestDefinition> chosenTest() const;
     void showRecords();
+    void showJudged(const core::Expected<core::ImportedPool, QList<core::CsvRefusal>>& read);
 
     const QByteArray bytes;
     const QString fileName;

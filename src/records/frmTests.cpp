@@ -201,17 +201,9 @@ void frmTests::openEditor(const QString& title, const core::TestDefinition& test
                           const QString& replacing, int records,
                           const std::optional<records::PoolRecords>& pool) {
     const QStringList taken = namesBut(replacing);
-    auto store = [this, was = test, replacing, pool](const core::TestDefinition& edited) {
-        if (edited.content == core::Content::Imported) {
-            if (core::Expected<void> fits = recordsFitForm(was, edited, replacing, pool); !fits)
-                return fits;
-        }
-        const std::optional<records::PoolRecords> given =
-            edited.content == core::Content::Imported ? pool : std::nullopt;
-        core::Expected<void> stored = shelf.save(edited, given, replacing);
-        if (stored)
-            showAfterStoring(edited.name);
-        return stored;
+    auto store = [this, was = test, replacing, pool, records](const core::TestDefinition& edited,
+                                                              const records::Told& told) {
+        storeTest(records::Saving{was, edited, replacing, pool, false}, records, told);
     };
     auto* editor = new frmTestEditor(test, records, taken, store, this);
     editor->setWindowTitle(title);

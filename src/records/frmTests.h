@@ -3,6 +3,7 @@
 #include "core/Expected.h"
 #include "core/PoolCsv.h"
 #include "core/TestDefinition.h"
+#include "records/TestSaving.h"
 #include "records/TestShelf.h"
 
 #include <QList>
@@ -63,12 +64,11 @@ private:
     void openEditor(const QString& title, const core::TestDefinition& test,
                     const QString& replacing, int records,
                     const std::optional<records::PoolRecords>& pool);
-    core::Expected<void> storeImport(const std::optional<core::TestDefinition>& into,
-                                     const core::ImportedPool& pool, const QString& fileName);
-    // Whether the records the edited test will hold fit its form.
-    core::Expected<void> recordsFitForm(const core::TestDefinition& was,
-                                        const core::TestDefinition& test, const QString& replacing,
-                                        const std::optional<records::PoolRecords>& pool);
+    void storeImport(const std::optional<core::TestDefinition>& into,
+                     const core::ImportedPool& pool, const QString& fileName,
+                     const records::Told& told);
+    // Stores the test, then shows it and tells told; a large pool off the event thread.
+    void storeTest(const records::Saving& saving, int records, const records::Told& told);
     void showAfterStoring(const QString& name);
 
     records::TestShelf shelf;

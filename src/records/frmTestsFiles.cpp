@@ -20,8 +20,6 @@ const QString kTitle = QStringLiteral("Quil's Data Entry");
 // Far above a pool of the most records, fields and characters a form allows, and still a size
 // the program can hold while it judges the file.
 constexpr qsizetype kMostCsvBytes = qsizetype(256) << 20;
-// The refusals told in a box; the rest are counted.
-constexpr int kRefusalsTold = 10;
 
 // A name a file may take: a test's name without the characters file systems refuse.
 QString fileNameOf(const QString& name) {
@@ -39,56 +37,7 @@ QStringList captionsOf(const QList<core::FormField>& form) {
     return captions;
 }
 
-bool sameForm(const QList<core::FormField>& a, const QList<core::FormField>& b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a.at(i).limit != b.at(i).limit || a.at(i).accepts != b.at(i).accepts)
-            return false;
-    return true;
-}
-
-// The records judged by the form as a file of them would be: the same rules as an import.
-// Lines are numbered as the export writes them.
-core::Expected<void> recordsFit(const records::PoolRecords& rows,
-                                const QList<core::FormField>& form) {
-    QStringList header;
-    const qsizetype width = rows.isEmpty() ? form.size() : rows.first().size();
-    for (qsizetype i = 0; i < width; ++i)
-        header << QStringLiteral("Field %1").arg(i + 1);
-    const auto read = core::readPool(core::poolCsv(header, rows), &form);
-    if (read)
-        return {};
-    QList<core::CsvRefusal> told = read.error().mid(0, kRefusalsTold);
-    QString text = core::refusalText(told);
-    if (read.error().size() > kRefusalsTold)
-        text += QStringLiteral("\n... and %1 more").arg(read.error().size() - kRefusalsTold);
-    return core::Unexpected(
-        QStringLiteral("the records do not fit the form (lines as an export writes them):\n") +
-        text);
-}
-
 } // namespace
-
-// A pool given is the one stored with the test; without one, the records the test keeps are
-// read, unless they were judged by this very form already.
-core::Expected<void> frmTests::recordsFitForm(const core::TestDefinition& was,
-                                              const core::TestDefinition& test,
-                                              const QString& replacing,
-                                              const std::optional<records::PoolRecords>& pool) {
-    if (pool)
-        return recordsFit(*pool, test.fields);
-    if (was.content == core::Content::Imported && sameForm(was.fields, test.fields))
-        return {};
-    const core::Expected<records::PoolRecords> kept =
-        shelf.poolRecords(replacing, 0, core::kMaxPoolRecords);
-    if (!kept)
-        return core::Unexpected(kept.error());
-    if (kept->isEmpty())
-        return core::Unexpected(QStringLiteral("the test has no records: import them with "
-                                               "Import CSV..."));
-    return recordsFit(kept.value(), test.fields);
-}
 
 // The file is read with the user's own rights, judged once it is open (a regular file of a size
 // the program can hold), before the preview shows it.
@@ -113,8 +62,8 @@ void frmTests::importCsv() {
     if (const std::optional<core::TestDefinition> test = chosenTest())
         chosen = test->name;
     auto store = [this, fileName](const std::optional<core::TestDefinition>& into,
-                                  const core::ImportedPool& pool) {
-        return storeImport(into, pool, fileName);
+                                  const core::ImportedPool& pool, const records::Told& told) {
+        storeImport(into, pool, fileName, told);
     };
     auto* preview = new frmTestImport(bytes, fileName, tests, chosen, store, this);
     preview->open();
@@ -122,9 +71,9 @@ void frmTests::importCsv() {
 
 // Into a test kept: its records replaced, its content imported from now on. Into a new test:
 // the editor opens with the form the file suggests, and stores the records with the test.
-core::Expected<void> frmTests::storeImport(const std::optional<core::TestDefinition>& into,
-                                           const core::ImportedPool& pool,
-                                           const QString& fileName) {
+void frmTests::storeImport(const std::optional<core::TestDefinition>& into,
+                           const core::ImportedPool& pool, const QString& fileName,
+                           const records::Told& told) {
     if (!into) {
         core::TestDefinition test;
         test.name = QFileInfo(fileName).completeBaseName().left(core::kMaxNameLength);
@@ -132,14 +81,12 @@ core::Expected<void> frmTests::storeImport(const std::optional<core::TestDefinit
         test.content = core::Content::Imported;
         openEditor(QStringLiteral("New Test from %1").arg(fileName), test, {},
                    int(pool.records.size()), pool.records);
-        return {};
+        return told({});
     }
     core::TestDefinition test = *into;
     test.content = core::Content::Imported;
-    core::Expected<void> stored = shelf.save(test, pool.records, test.name);
-    if (stored)
-        showAfterStoring(test.name);
-    return stored;
+    // The preview judged the records by this test's form.
+    storeTest(records::Saving{*into, test, test.name, pool.records, true}, 0, told);
 }
 
 // Written whole beside the file chosen and renamed over it, never over the database.

@@ -62,6 +62,10 @@ public:
         return thread->run(job, bound());
     }
 
+    Expected<void> writeWithin(const Job& job, std::chrono::milliseconds bound) override {
+        return thread->run(job, bound);
+    }
+
     QString key() const override { return sqlite::quoted(QStringLiteral("ID")); }
 
     // The row id travels with the outbox's rows; no window shows it.

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -29,6 +30,12 @@ public:
     virtual Expected<void> read(const Job& job) = 0;
     // Writes; to the file only while it is the file that was opened.
     virtual Expected<void> write(const Job& job) = 0;
+    // One write that may take long (a large pool), on a thread other than the event thread: on
+    // a server it waits up to bound instead of the windows' wait; the file's has none.
+    virtual Expected<void> writeWithin(const Job& job, std::chrono::milliseconds bound) {
+        (void)bound;
+        return write(job);
+    }
     // The expression of a row's key in a statement.
     virtual QString key() const = 0;
     // Whether a column read from the table is one the windows show and edit.

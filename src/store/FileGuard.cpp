@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <mutex>
 
 namespace store::fileGuard {
 namespace {
@@ -17,6 +18,12 @@ struct Known {
 QHash<QString, Known>& knownFiles() {
     static QHash<QString, Known> files;
     return files;
+}
+
+// A long save writes on a thread of its own while the event thread may open its steps.
+std::mutex& knownMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 QString keyOf(const QString& path) {
@@ -38,6 +45,7 @@ QString replacedError() {
 }
 
 Expected<void> opening(const QString& path) {
+    std::lock_guard lock(knownMutex());
     const Expected<FileHeader> header = readFileHeader(path);
     if (!header)
         return core::Unexpected(header.error());
@@ -71,6 +79,7 @@ Expected<void> checkSideFiles(const QSqlDatabase& db, const QString& path) {
 }
 
 Expected<void> opened(const QSqlDatabase& db, const QString& path) {
+    std::lock_guard lock(knownMutex());
     const auto found = knownFiles().find(keyOf(path));
     const std::optional<FileHeader> now = headerThrough(db);
     if (found == knownFiles().end() || !now || !matches(*found, *now, fileIdentity(path)))
@@ -80,6 +89,7 @@ Expected<void> opened(const QSqlDatabase& db, const QString& path) {
 }
 
 void closed(const QString& path) {
+    std::lock_guard lock(knownMutex());
     auto& files = knownFiles();
     const auto found = files.find(keyOf(path));
     if (found != files.end() && --found->connections <= 0)
@@ -87,6 +97,7 @@ void closed(const QString& path) {
 }
 
 Expected<void> beforeWrite(const QSqlDatabase& db, const QString& path) {
+    std::lock_guard lock(knownMutex());
     const auto found = knownFiles().constFind(keyOf(path));
     if (found == knownFiles().constEnd())
         return refused(replacedError());
@@ -99,6 +110,7 @@ Expected<void> beforeWrite(const QSqlDatabase& db, const QString& path) {
 }
 
 void afterWrite(const QSqlDatabase& db, const QString& path) {
+    std::lock_guard lock(knownMutex());
     const auto found = knownFiles().find(keyOf(path));
     const std::optional<FileHeader> now = headerThrough(db);
     if (found != knownFiles().end() && now && now->changeCounter > found->header.changeCounter)

@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace store::sqlite {
@@ -67,16 +69,28 @@ QHash<QString, QString>& guardedConnections() {
     return connections;
 }
 
+// Connections are opened on the event thread and, for a long save, on a thread of its own.
+std::mutex& guardedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 } // namespace
 
 void close(const QString& connectionName) {
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::database(connectionName, false).close();
-    const auto found = guardedConnections().constFind(connectionName);
-    if (found != guardedConnections().constEnd()) {
-        fileGuard::closed(found.value());
-        guardedConnections().erase(found);
+    std::optional<QString> file;
+    {
+        std::lock_guard lock(guardedMutex());
+        if (const auto found = guardedConnections().constFind(connectionName);
+            found != guardedConnections().constEnd()) {
+            file = found.value();
+            guardedConnections().erase(found);
+        }
     }
+    if (file)
+        fileGuard::closed(*file);
 }
 
 QString uniqueConnectionName(const QString& purpose) {
@@ -107,7 +121,10 @@ Expected<void> openExisting(const QString& connectionName, const QString& filePa
     close(connectionName);
     if (const Expected<void> known = fileGuard::opening(filePath); !known)
         return known;
-    guardedConnections().insert(connectionName, filePath);
+    {
+        std::lock_guard lock(guardedMutex());
+        guardedConnections().insert(connectionName, filePath);
+    }
     db.setDatabaseName(readWriteUri(filePath));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {

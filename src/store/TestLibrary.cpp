@@ -17,6 +17,8 @@ namespace {
 const QString kNoTables = QStringLiteral("this database was made before the examiner's own tests: "
                                          "quil-dbinit --upgrade adds their tables");
 
+const QString kCancelled = QStringLiteral("the save was cancelled before it began");
+
 // A random id, never 0, as both engines keep it (a signed 64-bit integer).
 qint64 randomId() {
     qint64 id = 0;
@@ -232,7 +234,8 @@ Expected<core::TestDefinition> TestLibrary::definition(const QString& name) {
 }
 
 Expected<void> TestLibrary::save(const core::TestDefinition& definition,
-                                 const std::optional<PoolRows>& pool, const QString& replacing) {
+                                 const std::optional<PoolRows>& pool, const QString& replacing,
+                                 const std::optional<LongSave>& atLength) {
     if (const core::Expected<void> valid = core::validate(definition); !valid)
         return refused(valid.error());
     if (const QString problem = poolProblem(definition, pool); !problem.isEmpty())
@@ -243,11 +246,19 @@ Expected<void> TestLibrary::save(const core::TestDefinition& definition,
         saving.poolSize = int(pool->size());
         saving.poolId = randomId();
     }
-    return place->run(
-        [saving](QSqlDatabase& db) {
+    if (!atLength)
+        return place->run(
+            [saving](QSqlDatabase& db) {
+                return inTransaction(db, [&] { return saveIn(db, saving); });
+            },
+            true);
+    return place->runLong(
+        [saving, begin = atLength->begin](QSqlDatabase& db) {
+            if (begin && !begin())
+                return Expected<void>(refused(kCancelled));
             return inTransaction(db, [&] { return saveIn(db, saving); });
         },
-        true);
+        atLength->wait);
 }
 
 Expected<void> TestLibrary::remove(const QString& name) {

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,6 +17,18 @@ class Access;
 
 // A pool's records in their order: each as many values as its test's form has fields.
 using PoolRows = QList<QStringList>;
+
+// A save that may take long (a pool of many records), made on a thread other than the event
+// thread.
+struct LongSave {
+    // How long it may wait for a server: far above what the most records take on a training
+    // room's server, and still an end when the network holds the answer.
+    std::chrono::milliseconds wait{120'000};
+    // Asked on the store's thread just before the transaction begins: false stops the save
+    // there, with nothing stored. Once it has said true the transaction lands whole or is
+    // rolled back whole: it is never stopped halfway.
+    std::function<bool()> begin;
+};
 
 // The examiner's own tests as the store keeps them: their definitions, the pools of those whose
 // records were imported, and each agent's draws from a pool. They stand beside the system's four
@@ -55,8 +69,11 @@ public:
     // test had. A test whose content is imported needs records (1 to core::kMaxPoolRecords,
     // each as many values as the form has fields); one whose numbers are generated keeps none.
     // On a server only the examiner's role may: the seat's is refused.
+    // With a LongSave, the step runs on the calling thread whichever it is (on the file through
+    // a connection of its own) and waits for a server as long as it says.
     Expected<void> save(const core::TestDefinition& definition, const std::optional<PoolRows>& pool,
-                        const QString& replacing = QString());
+                        const QString& replacing = QString(),
+                        const std::optional<LongSave>& atLength = std::nullopt);
     // Removes the test, its records and every draw from them; refused when there is none.
     Expected<void> remove(const QString& name);
 

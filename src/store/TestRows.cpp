@@ -25,6 +25,21 @@ Expected<void> TestLibrary::Place::run(const Access::Job& job, bool write) {
     return done;
 }
 
+Expected<void> TestLibrary::Place::runLong(const Access::Job& job,
+                                           std::chrono::milliseconds bound) {
+    std::shared_ptr<Access> access = own;
+    if (!access && chosenServer())
+        access = chosenServer()->access();
+    if (access)
+        return access->writeWithin(job, bound);
+    const QString connection = sqlite::uniqueConnectionName(QStringLiteral("tests-long"));
+    Expected<void> done = sqlite::openExisting(connection, filePath);
+    if (done)
+        done = fileAccess(connection, filePath)->write(job);
+    sqlite::drop(connection);
+    return done;
+}
+
 namespace testRows {
 
 namespace {

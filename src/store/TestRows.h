@@ -27,6 +27,10 @@ struct TestLibrary::Place {
     // Runs the step on the store, reading or writing; on the file through a connection opened
     // for it.
     Expected<void> run(const Access::Job& job, bool write);
+    // Runs one long write on the calling thread, whichever it is: on a server waiting up to
+    // bound; on the file through a connection made, used and removed on this thread alone, as
+    // the engine's connections must be.
+    Expected<void> runLong(const Access::Job& job, std::chrono::milliseconds bound);
     // The test of that name read on the store, refused when there is none.
     Expected<testRows::Row> existing(const QString& name);
 };

@@ -7,6 +7,7 @@
 #include "core/IdleSelector.h"
 #include "core/PoolCsv.h"
 #include "core/TestDefinition.h"
+#include "records/BusyBox.h"
 #include "records/TestShelf.h"
 #include "records/frmAdm.h"
 #include "records/frmTestEditor.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +36,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimeEdit>
+#include <QTimer>
 #include <memory>
 #include <sys/stat.h>
 
@@ -172,6 +176,8 @@ private slots:
     void removeAsksFirst();
     void aStoreThatRefusesIsToldAndNothingChanges();
     void theStoreKeepsWhatTheWindowMakes();
+    void aLargePoolIsStoredWhileTheWindowGoesOn_data();
+    void aLargePoolIsStoredWhileTheWindowGoesOn();
 
 private:
     frmAdm* openRecordsStage(bool withFake = true);
@@ -673,6 +679,86 @@ void TestsWindowTest::theStoreKeepsWhatTheWindowMakes() {
     tests->removeButton->click();
     QCOMPARE(tests->list->rowCount(), 1);
     QCOMPARE(tests->chosenTest()->name, QStringLiteral("Sums"));
+}
+
+// The most records a test holds, each of 30 fields, as an examiner's largest spreadsheet.
+QByteArray largestPoolCsv() {
+    QStringList header;
+    for (int f = 1; f <= 30; ++f)
+        header << QStringLiteral("Field %1").arg(f);
+    QByteArray csv = header.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    csv.reserve(28 << 20);
+    for (int r = 0; r < core::kMaxPoolRecords; ++r) {
+        for (int f = 0; f < 30; ++f) {
+            csv += QByteArray::number(100000 + (r * 31 + f * 7) % 900000);
+            csv += f < 29 ? "," : "\r\n";
+        }
+    }
+    return csv;
+}
+
+void TestsWindowTest::aLargePoolIsStoredWhileTheWindowGoesOn_data() {
+    QTest::addColumn<bool>("closeWhileSaving");
+    QTest::newRow("the window kept open") << false;
+    // The save lands all the same, whole; nobody is told of it.
+    QTest::newRow("the window closed meanwhile") << true;
+}
+
+// Judged and stored on the store the admin window works on, off the event thread: a timer of
+// the window's thread goes on ticking while the busy box shows. The longest pause between two
+// ticks is written out, as a figure, never judged.
+void TestsWindowTest::aLargePoolIsStoredWhileTheWindowGoesOn() {
+    QFETCH(bool, closeWhileSaving);
+    seams->chosenFiles = {writeFile(QStringLiteral("claims.csv"), largestPoolCsv())};
+    openRecordsStage(false)->Command6->click();
+    QPointer<frmTests> tests = Windows::find<frmTests>();
+    QVERIFY(tests);
+    int ticks = 0;
+    qint64 longestPause = 0;
+    QElapsedTimer sinceTick;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        longestPause = std::max(longestPause, sinceTick.restart());
+    });
+    sinceTick.start();
+    timer.start(10);
+
+    tests->importButton->click();
+    frmTestImport* preview = openDialog<frmTestImport>(tests);
+    QVERIFY(preview);
+    QVERIFY(!preview->saveButton->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(preview->findChild<records::BusyBox*>(), 10000);
+    const int ticksBeforeJudged = ticks;
+    QTRY_VERIFY_WITH_TIMEOUT(preview->saveButton->isEnabled(), 60000);
+    QVERIFY(ticks > ticksBeforeJudged);
+    QVERIFY2(seams->boxes.isEmpty(), qPrintable(seams->boxes.value(0).text));
+    preview->saveButton->click();
+    frmTestEditor* editor = openDialog<frmTestEditor>(tests);
+    QVERIFY(editor);
+    editor->okButton->click();
+    records::BusyBox* busy = tests->findChild<records::BusyBox*>();
+    QVERIFY(busy && busy->isVisible());
+    QCOMPARE(busy->text->text(), QStringLiteral("Saving 100,000 records..."));
+    const int ticksAtSave = ticks;
+    if (closeWhileSaving) {
+        tests->close();
+        QTRY_VERIFY(!tests);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        Windows::find<frmAdm>()->Command6->click();
+        tests = Windows::find<frmTests>();
+        QVERIFY(tests);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(tests->list->rowCount() == 1 || !seams->boxes.isEmpty(), 120000);
+    QVERIFY(ticks > ticksAtSave);
+    QVERIFY2(seams->boxes.isEmpty(), qPrintable(seams->boxes.value(0).text));
+    QVERIFY2(cellsOf(tests->list, 0)
+                 .startsWith(QLatin1String("claims | 30 | imported 100000 "
+                                           "records")),
+             qPrintable(cellsOf(tests->list, 0)));
+    QVERIFY(!openDialog<frmTestEditor>(tests));
+    qInfo("longest pause of the event loop: %lld ms", longestPause);
 }
 
 QTEST_MAIN(TestsWindowTest)
