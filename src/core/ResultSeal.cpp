@@ -21,7 +21,14 @@ QByteArray lengthOf(qsizetype size) {
     return bytes;
 }
 
+// A Null has a length no text has.
+constexpr quint32 kNull = 0xffffffffu;
+
 void addText(QMessageAuthenticationCode& mac, const QString& text) {
+    if (text.isNull()) {
+        mac.addData(lengthOf(kNull));
+        return;
+    }
     const QByteArray bytes = text.toUtf8();
     mac.addData(lengthOf(bytes.size()));
     mac.addData(bytes);

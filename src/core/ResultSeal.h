@@ -11,7 +11,7 @@ namespace core {
 // A result's seal: an HMAC-SHA256, under the store's secret, of the row's key and its stored
 // texts (in the order the store reads them). Each text goes in with its length before it, after
 // a tag and their count, so that no two rows give the same bytes ("ab","c" against "a","bc").
-// A stored NULL counts as the empty text it shows as.
+// A stored NULL (a null QString) is told from an empty text.
 QByteArray resultSeal(const QByteArray& secret, qint64 key, const QStringList& texts);
 
 // The seal as a code a person can read out and type: its first 100 bits as 20 characters of

@@ -15,7 +15,7 @@ namespace store {
 QStringList sealedColumns();
 
 // A result whose Verdict is "PASS": its key and its texts in sealedColumns() order (a NULL as
-// an empty text).
+// a null QString).
 struct SealedResult {
     qint64 key = 0;
     QStringList texts;
