@@ -117,8 +117,7 @@ inline const QList<ExpectedTable>& expectedTables() {
 
 // Empty when the file holds exactly the four tables, the audit trail, the certificates' secret and
 // the examiner's tests' tables, each an autonumbered integer key "ID" followed by its TEXT columns
-// in order (or the
-// typed columns given); otherwise what differs.
+// in order (or the typed columns given); otherwise what differs.
 inline QString schemaMismatch(const RawDatabase& raw) {
     QStringList expectedNames;
     for (const ExpectedTable& table : expectedTables())
