@@ -118,9 +118,10 @@ void paintCertificate(QPagedPaintDevice& device, const Certificate& c) {
     page.line(QStringLiteral("Verification code"), 10, true);
     page.line(c.code, 16, true);
     page.paragraph(QStringLiteral("Anyone with the centre's store can check that this result is "
-                                  "stored unchanged: quil-report --verify %1")
-                       .arg(c.code),
+                                  "stored unchanged with the command"),
                    9);
+    // On a line of its own: a wrapped code would break at one of its dashes.
+    page.line(QStringLiteral("quil-report --verify %1").arg(c.code), 10);
 }
 
 bool writeCertificate(platform::ChosenFile& file, const Certificate& certificate, QString* error) {
