@@ -13,9 +13,12 @@ QByteArray counting() {
     return secret;
 }
 
-const QStringList kTexts{"4 Oct 2026", "10:00:00", QStringLiteral("Zoë"), "Clerk", "1", "98.5",
-                         "400",        "60000",    "380",                 "PASS",  "300", "95.0",
-                         QString(),    "",         "12",                  "23"};
+const QStringList kTexts{"4 Oct 2026", "10:00:00", QStringLiteral("Zoë"),
+                         "Clerk",      "1",        "98.5",
+                         "400",        "60000",    "380",
+                         "PASS",       "300",      "95.0",
+                         QString(),    "",         "12",
+                         "23"};
 
 } // namespace
 
@@ -73,22 +76,33 @@ void ResultSealTest::typedCodesReadBack_data() {
     QTest::addColumn<QString>("read"); // empty: refused
     QTest::addColumn<QString>("why");
     QTest::newRow("as printed") << "GDMN-F2BY-S13W-BXQC-FVRB"
-                                << "GDMNF2BYS13WBXQCFVRB" << "";
+                                << "GDMNF2BYS13WBXQCFVRB"
+                                << "";
     QTest::newRow("lower case, spaces") << "  gdmn f2by s13w bxqc fvrb "
-                                        << "GDMNF2BYS13WBXQCFVRB" << "";
-    QTest::newRow("O, I and L for 0 and 1") << "GDMN-F2BY-SI3W-BXQC-FVRB-" << "GDMNF2BYS13WBXQCFVRB"
+                                        << "GDMNF2BYS13WBXQCFVRB"
+                                        << "";
+    QTest::newRow("O, I and L for 0 and 1") << "GDMN-F2BY-SI3W-BXQC-FVRB-"
+                                            << "GDMNF2BYS13WBXQCFVRB"
                                             << "";
     QTest::newRow("o and l") << "olol-olol-olol-olol-olol"
-                             << "01010101010101010101" << "";
-    QTest::newRow("a character short") << "GDMN-F2BY-S13W-BXQC-FVR" << ""
+                             << "01010101010101010101"
+                             << "";
+    QTest::newRow("a character short") << "GDMN-F2BY-S13W-BXQC-FVR"
+                                       << ""
                                        << "a code has 20 characters besides dashes and spaces, "
                                           "not 19";
-    QTest::newRow("a character more") << "GDMN-F2BY-S13W-BXQC-FVRBB" << ""
+    QTest::newRow("a character more") << "GDMN-F2BY-S13W-BXQC-FVRBB"
+                                      << ""
                                       << "not 21";
-    QTest::newRow("empty") << "" << "" << "not 0";
-    QTest::newRow("a U") << "GDMN-F2BY-S13W-BXQC-FVRU" << ""
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "not 0";
+    QTest::newRow("a U") << "GDMN-F2BY-S13W-BXQC-FVRU"
+                         << ""
                          << "a code holds only digits, letters but U, spaces and dashes";
-    QTest::newRow("punctuation") << "GDMN.F2BY.S13W.BXQC.FVRB" << "" << "a code holds only";
+    QTest::newRow("punctuation") << "GDMN.F2BY.S13W.BXQC.FVRB"
+                                 << ""
+                                 << "a code holds only";
     QTest::newRow("a letter of another script") << QStringLiteral("GDMN-F2BY-S13W-BXQC-FVRБ") << ""
                                                 << "a code holds only";
     QTest::newRow("a control") << QStringLiteral("GDMN-F2BY-S13W-BXQC-FVR\x1b") << ""

@@ -2,8 +2,8 @@
 // text and faces, progress points, and a file made before the measures. Run against the file
 // and against a server.
 #include "CsvReader.h"
-#include "platform/ChosenFile.h"
 #include "core/ResultSeal.h"
+#include "platform/ChosenFile.h"
 #include "report/Certificate.h"
 #include "report/CsvExport.h"
 #include "report/Progress.h"
