@@ -2,12 +2,15 @@
 // line, for scripts and scheduled exports. It reads the store the program would use and
 // changes nothing in it.
 
+#include "common/ExaminerSignIn.h"
 #include "core/Expected.h"
+#include "core/ResultSeal.h"
 #include "platform/ChosenFile.h"
 #include "platform/DateText.h"
 #include "report/CsvExport.h"
 #include "report/Report.h"
 #include "reporting/ReportStore.h"
+#include "reporting/Verify.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -66,19 +69,30 @@ struct Options {
     QCommandLineOption replace{QStringLiteral("replace"),
                                QStringLiteral("Replaces FILE when it exists; without it an "
                                               "existing file is left as it is.")};
+    QCommandLineOption verify{QStringLiteral("verify"),
+                              QStringLiteral("Says which passing result has the certificate code "
+                                             "CODE, stored unchanged (exit 0), or that none has "
+                                             "(exit 1)."),
+                              QStringLiteral("CODE")};
+    QCommandLineOption passwordFile{
+        QStringLiteral("admin-password-file"),
+        QStringLiteral("With --verify on a server: the admin password from the first line of "
+                       "FILE; - reads it from standard input. Without it, it is asked."),
+        QStringLiteral("FILE")};
     QList<QCommandLineOption> all() const {
-        return {csv, pdf, summary, agent, test, from, to, replace};
+        return {csv, pdf, summary, agent, test, from, to, replace, verify, passwordFile};
     }
 };
 
 QCommandLineOption describe(QCommandLineParser& parser, const Options& options) {
     parser.setApplicationDescription(QStringLiteral(
         "Writes the results of Quil's Data Entry as a CSV file (--csv) or a PDF report (--pdf), "
-        "chosen by agent, test and dates. It reads the store the program beside it uses: the "
+        "chosen by agent, test and dates, or checks a certificate's code (--verify). It reads the "
+        "store the program beside it uses: the "
         "database file in FOLDER when one is given, else the server its settings file names, "
         "else the file where the program looks for it. The store is only read. FILE is written "
-        "whole or not at all. Exit status: 0 done, 1 the store or FILE failed, 2 a wrong "
-        "command line."));
+        "whole or not at all. Exit status: 0 done, 1 the store or FILE failed (or no result has "
+        "the code), 2 a wrong command line."));
     const QCommandLineOption help = parser.addHelpOption();
     parser.addOptions(options.all());
     parser.addPositionalArgument(QStringLiteral("FOLDER"),
@@ -102,6 +116,8 @@ core::Expected<Request> request(const QCommandLineParser& parser, const Options&
             return core::Unexpected(
                 QStringLiteral("--%1 is given more than once").arg(option.names().first()));
     }
+    if (parser.isSet(options.passwordFile))
+        return core::Unexpected(QStringLiteral("--admin-password-file is for --verify"));
     if (parser.isSet(options.csv) == parser.isSet(options.pdf))
         return core::Unexpected(QStringLiteral("give one of --csv FILE and --pdf FILE"));
     if (parser.positionalArguments().size() > 1)
@@ -174,6 +190,40 @@ int write(const Request& asked, bool replace) {
     return 0;
 }
 
+// A code's check: its own command line, nothing else asked of the report.
+int verify(const QCommandLineParser& parser, const Options& options) {
+    for (const QCommandLineOption* given : {&options.verify, &options.passwordFile})
+        if (parser.values(*given).size() > 1)
+            return usageError(
+                QStringLiteral("--%1 is given more than once").arg(given->names().first()));
+    for (const QCommandLineOption* other :
+         {&options.csv, &options.pdf, &options.summary, &options.agent, &options.test,
+          &options.from, &options.to, &options.replace})
+        if (parser.isSet(*other))
+            return usageError(QStringLiteral("--verify takes no --%1").arg(other->names().first()));
+    if (parser.positionalArguments().size() > 1)
+        return usageError(QStringLiteral("more than one folder given"));
+    const QString typed = parser.value(options.verify);
+    const core::Expected<QString, QString> code = core::readSealCode(typed);
+    if (!code)
+        return usageError(QStringLiteral("--verify: %1").arg(code.error()));
+    const core::Expected<std::optional<report::Certificate>> found = reporttool::verifiedResult(
+        parser.positionalArguments().value(0), *code,
+        tools::adminPassword(parser.isSet(options.passwordFile)
+                                 ? std::optional(parser.value(options.passwordFile))
+                                 : std::nullopt));
+    if (!found)
+        return failure(found.error());
+    if (!*found) {
+        print(stdout, QStringLiteral("%1: no result with this code is stored unchanged")
+                          .arg(core::groupedCode(*code)));
+        return kFailed;
+    }
+    print(stdout, QStringLiteral("%1: %2: stored unchanged")
+                      .arg((*found)->code, report::certificateLine(**found)));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -192,6 +242,8 @@ int main(int argc, char* argv[]) {
         std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
         return 0;
     }
+    if (parser.isSet(options.verify))
+        return verify(parser, options);
     const core::Expected<Request> asked = request(parser, options);
     if (!asked)
         return usageError(asked.error());

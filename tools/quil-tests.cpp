@@ -3,9 +3,8 @@
 // It works on the store the program would use; on a training room's server a change signs in
 // as the examiner's role with the admin password.
 
+#include "common/ExaminerSignIn.h"
 #include "core/PoolCsv.h"
-#include "dbinit/Passwords.h"
-#include "dbinit/Terminal.h"
 #include "platform/ChosenFile.h"
 #include "platform/RegularFile.h"
 #include "testsadmin/DefinitionText.h"
@@ -94,14 +93,9 @@ core::Expected<Command> command(const QStringList& positional) {
 
 std::function<core::Expected<QString>()> adminPassword(const QCommandLineParser& parser,
                                                        const Options& options) {
-    return [&parser, &options]() -> core::Expected<QString> {
-        if (parser.isSet(options.passwordFile))
-            return dbinit::passwordFromFile(parser.value(options.passwordFile));
-        const std::optional<QByteArray> typed = dbinit::readHiddenLine("Admin password: ");
-        if (!typed)
-            return core::Unexpected(QStringLiteral("no admin password given"));
-        return QString::fromUtf8(*typed);
-    };
+    return tools::adminPassword(parser.isSet(options.passwordFile)
+                                    ? std::optional(parser.value(options.passwordFile))
+                                    : std::nullopt);
 }
 
 int list(testsadmin::OpenLibrary& opened) {

@@ -121,6 +121,7 @@ void frmAdm::Timer1_Timer() {
 
 void frmAdm::Command4_Click() {
     frmReports* reports = Windows::show<frmReports>();
+    reports->useExaminer(examiner ? examiner->access() : nullptr);
     ui::openOver(*this, *reports);
 }
 

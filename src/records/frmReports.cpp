@@ -120,6 +120,8 @@ void frmReports::createControls() {
     reportPdf = records::grayButton(this, "reportPdf", QStringLiteral("Report &PDF..."), {});
     print = records::grayButton(this, "print", QStringLiteral("P&rint..."), {});
     progress = records::grayButton(this, "progress", QStringLiteral("Progre&ss..."), {});
+    certificate = records::grayButton(this, "certificate", QStringLiteral("Certif&icate..."), {});
+    certificate->setEnabled(false);
     closeButton = records::grayButton(this, "close", QStringLiteral("C&lose"), {});
 
     auto* layoutChoice = new QHBoxLayout;
@@ -127,7 +129,7 @@ void frmReports::createControls() {
     layoutChoice->addWidget(summaryPage);
     layoutChoice->addStretch();
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {exportCsv, reportPdf, print, progress})
+    for (QPushButton* button : {exportCsv, reportPdf, print, progress, certificate})
         buttons->addWidget(button);
     buttons->addStretch();
     buttons->addWidget(closeButton);
@@ -151,6 +153,9 @@ void frmReports::createControls() {
     connect(reportPdf, &QPushButton::clicked, this, &frmReports::reportPdf_Click);
     connect(print, &QPushButton::clicked, this, &frmReports::print_Click);
     connect(progress, &QPushButton::clicked, this, &frmReports::progress_Click);
+    connect(certificate, &QPushButton::clicked, this, &frmReports::certificate_Click);
+    connect(summary, &QTableWidget::itemSelectionChanged, this,
+            [this] { certificate->setEnabled(chosenOwnTest() != nullptr); });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(agent, &QComboBox::currentIndexChanged, this,
             [this](int index) { progress->setEnabled(index > 0); });
@@ -181,6 +186,9 @@ void frmReports::describeControls() {
         {print, QStringLiteral("Print"), QStringLiteral("Prints the report after a preview")},
         {progress, QStringLiteral("Progress"),
          QStringLiteral("Shows the chosen agent's progress as a chart")},
+        {certificate, QStringLiteral("Certificate"),
+         QStringLiteral("Writes the certificate of the chosen agent's latest passing result of "
+                        "the chosen examiner's test to a PDF file")},
         {closeButton, QStringLiteral("Close"), QStringLiteral("Closes the Reports window")},
     });
 }
@@ -263,6 +271,8 @@ void frmReports::showResults() {
     // Only the sums are shown here.
     const bool read = collect(report::Layout::SummaryPage, &content);
     summary->setRowCount(0);
+    shown = content.summaries;
+    certificate->setEnabled(false);
     if (!read) {
         count->setText(QStringLiteral("The results could not be read."));
         showUnreadable({});

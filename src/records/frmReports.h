@@ -3,6 +3,11 @@
 #include "report/Report.h"
 
 #include <QWidget>
+#include <memory>
+
+namespace store {
+class Access;
+}
 
 class QCheckBox;
 class QComboBox;
@@ -17,7 +22,8 @@ class QTableWidget;
 // agent, test and period (the days read from the stored date texts; a result whose date
 // cannot be read is counted and named), each agent's best and average per test, and the ways
 // the results leave the program: Export CSV, Report PDF (a page per agent or one summary
-// page), Print with a preview, and Progress for the agent chosen. Each step reads the store
+// page), Print with a preview, Progress for the agent chosen, and the certificate of a passing
+// result of an examiner's test. Each step reads the store
 // afresh (the file, or the training room's server) and keeps nothing open.
 class frmReports : public QWidget {
     Q_OBJECT
@@ -40,11 +46,16 @@ public:
     QPushButton* reportPdf;
     QPushButton* print;
     QPushButton* progress;
+    QPushButton* certificate; // for an examiner's test's row of the summary
     QPushButton* closeButton;
 
     // The filter the controls set.
     report::Filter filter() const;
     report::Layout layout() const;
+
+    // On a training room's server, the admin window's connection as the examiner: the one that
+    // may read the secret a certificate is sealed with. nullptr: the file.
+    void useExaminer(std::shared_ptr<store::Access> access);
 
 signals:
     void closed();
@@ -57,6 +68,9 @@ public slots:
     void reportPdf_Click();
     void print_Click();
     void progress_Click();
+    // The certificate of the latest passing result of the agent and test of the summary's row
+    // chosen, within the period chosen.
+    void certificate_Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,4 +87,9 @@ private:
     void showUnreadable(const report::Unreadable& rows);
     QString databaseFile() const;
     QString suggestedPath(const QString& extension) const;
+    // The summary's row chosen, when it is of an examiner's test.
+    const report::TestSummary* chosenOwnTest() const;
+
+    QList<report::TestSummary> shown; // the summary's rows
+    std::shared_ptr<store::Access> examiner;
 };

@@ -4,6 +4,7 @@
 #include "records/frmReports.h"
 
 #include "platform/ChosenFile.h"
+#include "report/Certificate.h"
 #include "report/CsvExport.h"
 #include "report/ShownText.h"
 #include "store/ReadSource.h"
@@ -21,6 +22,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QRadioButton>
+#include <QTableWidget>
 
 namespace {
 
@@ -133,4 +135,62 @@ void frmReports::progress_Click() {
     frmProgress* chart = Windows::show<frmProgress>();
     chart->showAgent(name);
     ui::openOver(*this, *chart);
+}
+
+void frmReports::useExaminer(std::shared_ptr<store::Access> access) {
+    examiner = std::move(access);
+}
+
+const report::TestSummary* frmReports::chosenOwnTest() const {
+    const QList<QTableWidgetItem*> chosen = summary->selectedItems();
+    if (chosen.isEmpty())
+        return nullptr;
+    const int row = chosen.first()->row();
+    if (row < 0 || row >= shown.size() || shown.at(row).systemTest)
+        return nullptr;
+    return &shown.at(row);
+}
+
+void frmReports::certificate_Click() {
+    const report::TestSummary* chosen = chosenOwnTest();
+    if (!chosen)
+        return;
+    report::Filter which = filter();
+    which.agent = chosen->agent;
+    which.test = chosen->test;
+    // On a server only the examiner's connection may read the secret; a seat's is refused.
+    QString error;
+    std::unique_ptr<store::ReadSource> source;
+    if (!examiner) {
+        source = store::ReadSource::file(databaseFile(), &error);
+        if (!source)
+            return fail(QStringLiteral("The certificate was not written."), error);
+    }
+    const core::Expected<std::optional<report::Certificate>> found =
+        report::latestCertificate(examiner ? *examiner : source->access(), which);
+    if (!found)
+        return fail(QStringLiteral("The certificate was not written."), found.error());
+    if (!*found)
+        return ui::messageBox(ui::Icon::Information,
+                              QStringLiteral("%1 has no passing result of %2 in %3.")
+                                  .arg(report::controlsShown(chosen->agent),
+                                       report::controlsShown(chosen->test),
+                                       which.hasPeriod() ? QStringLiteral("the period chosen")
+                                                         : QStringLiteral("the results")),
+                              kTitle, this);
+    const QString path = ui::chooseSaveFile(
+        QStringLiteral("Certificate"),
+        QDir::home().filePath(QStringLiteral("quil-certificate-%1.pdf").arg((*found)->key)), this);
+    if (path.isEmpty())
+        return;
+    platform::ChosenFile file(path, databaseFile());
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("The certificate was not written."), cannotWrite(file));
+    if (!report::writeCertificate(file, **found, &error))
+        return fail(QStringLiteral("The certificate was not written; %1 is as it was.").arg(path),
+                    error);
+    ui::messageBox(ui::Icon::Information,
+                   QStringLiteral("The certificate of %1 (code %2) was written to %3.")
+                       .arg(report::certificateLine(**found), (*found)->code, path),
+                   kTitle, this);
 }

@@ -2,6 +2,7 @@
 
 #include "store/Audit.h"
 #include "store/EnginePath.h"
+#include "store/SealTable.h"
 #include "store/Sqlite.h"
 #include "store/TestTables.h"
 
@@ -90,6 +91,7 @@ Expected<void> fillDatabase(const QSqlDatabase& db, const QString& adminPassword
     statements << createTableSql(auditTable(), Engine::File);
     for (const QString& table : testTableNames())
         statements << testTableSql(table, Engine::File);
+    statements << sealTableSql(Engine::File);
     if (const Expected<void> made = runAll(query, statements); !made)
         return made;
     if (!query.prepare(QStringLiteral("INSERT INTO \"tblAdm\" (\"Password\") VALUES (?)")))

@@ -90,7 +90,7 @@ struct FileAccess {
 constexpr qint32 kApplicationId = 0x5155494c;
 
 // Creates a new database file at filePath with the four tables, the audit trail (Audit.h) and
-// the tables of the examiner's tests (TestTables.h),
+// the tables of the examiner's tests (TestTables.h), the certificates' secret (SealTable.h),
 // the rollback journal, the file's ids and one tblAdm row holding adminPassword. Refuses to touch
 // an existing file. Refused with the reason, leaving no file behind.
 Expected<void> createDatabase(const QString& filePath, const QString& adminPassword,

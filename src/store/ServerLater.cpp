@@ -2,6 +2,7 @@
 
 #include "store/Audit.h"
 #include "store/Schema.h"
+#include "store/SealTable.h"
 #include "store/Server.h"
 #include "store/ServerRoles.h"
 #include "store/ServerSchema.h"
@@ -105,14 +106,30 @@ Expected<bool> missingTests(const QSqlDatabase& db, Lacking* lacking) {
     return !missing->isEmpty();
 }
 
+// The certificates' secret, made by the tables' owner and read by the examiner's role alone.
+Expected<bool> missingSeal(const QSqlDatabase& db, Lacking* lacking) {
+    const Expected<bool> stands = sealTableStands(db, Engine::Server);
+    if (!stands)
+        return core::Unexpected(stands.error());
+    if (*stands)
+        return false;
+    lacking->done
+        << QStringLiteral("added the table %1 (the certificates' secret)").arg(kSealTable);
+    lacking->statements << sealTableSql(Engine::Server);
+    return true;
+}
+
 // The rights on what was added, for every seats' role and the examiner's.
-Expected<void> grantsFor(const QSqlDatabase& db, bool testsAdded, Lacking* lacking) {
-    if (lacking->seatGrants.isEmpty() && !testsAdded)
+Expected<void> grantsFor(const QSqlDatabase& db, bool testsAdded, bool sealAdded,
+                         Lacking* lacking) {
+    if (lacking->seatGrants.isEmpty() && !testsAdded && !sealAdded)
         return {};
     const Expected<QStringList> seats = seatRoles(db);
     if (!seats)
         return core::Unexpected(seats.error());
-    for (const QString& seat : *seats) {
+    // The seats get nothing of the secret.
+    const bool seatsGain = !lacking->seatGrants.isEmpty() || testsAdded;
+    for (const QString& seat : seatsGain ? *seats : QStringList()) {
         for (const QString& rights : std::as_const(lacking->seatGrants))
             lacking->statements
                 << QStringLiteral("GRANT %1 TO %2").arg(rights, quotedIdentifier(seat));
@@ -120,12 +137,15 @@ Expected<void> grantsFor(const QSqlDatabase& db, bool testsAdded, Lacking* lacki
             lacking->statements << seatTestGrants(seat);
         lacking->done << QStringLiteral("gave the seats' role %1 its rights on them").arg(seat);
     }
-    if (!testsAdded)
+    if (!testsAdded && !sealAdded)
         return {};
     const Expected<QString> examiner = examinerRoleOf(db);
     if (!examiner)
         return core::Unexpected(examiner.error());
-    lacking->statements << examinerTestGrants(*examiner);
+    if (testsAdded)
+        lacking->statements << examinerTestGrants(*examiner);
+    if (sealAdded)
+        lacking->statements << examinerSealGrant(*examiner);
     lacking->done
         << QStringLiteral("gave the examiner's role %1 its rights on them").arg(*examiner);
     return {};
@@ -149,7 +169,10 @@ Expected<QStringList> upgradeIn(const QSqlDatabase& db) {
     const Expected<bool> tests = missingTests(db, &lacking);
     if (!tests)
         return core::Unexpected(tests.error());
-    if (const Expected<void> granted = grantsFor(db, *tests, &lacking); !granted)
+    const Expected<bool> seal = missingSeal(db, &lacking);
+    if (!seal)
+        return core::Unexpected(seal.error());
+    if (const Expected<void> granted = grantsFor(db, *tests, *seal, &lacking); !granted)
         return core::Unexpected(granted.error());
     for (const QString& statement : std::as_const(lacking.statements))
         if (!query.exec(statement))

@@ -1,6 +1,7 @@
 #include "store/ServerRoles.h"
 
 #include "store/Schema.h"
+#include "store/SealTable.h"
 #include "store/Server.h"
 #include "store/ServerAudit.h"
 #include "store/TestTables.h"
@@ -211,7 +212,7 @@ QStringList examinerGrants(const QString& database, const QString& role) {
 }
 
 QStringList examinerExtraGrants(const QString& role) {
-    return auditGrants(role) + examinerTestGrants(role);
+    return auditGrants(role) + examinerTestGrants(role) + QStringList{examinerSealGrant(role)};
 }
 
 QString examinerRoleQuery() {

@@ -45,7 +45,7 @@ QStringList examinerGrants(const QString& database, const QString& role = kExami
 
 // What later tables grant the examiner's role: the audit trail's table, which the admin window
 // shows, is read through a GRANT SELECT returned here; the examiner's tests are made, changed
-// and removed (examinerTestGrants).
+// and removed (examinerTestGrants); the certificates' secret is read (examinerSealGrant).
 QStringList examinerExtraGrants(const QString& role);
 
 // The statement that asks the server for the name of its examiner's role, a text in one row;

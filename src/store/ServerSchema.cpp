@@ -1,6 +1,7 @@
 #include "store/ServerSchema.h"
 
 #include "store/Schema.h"
+#include "store/SealTable.h"
 #include "store/Server.h"
 #include "store/ServerAudit.h"
 #include "store/ServerRoles.h"
@@ -52,6 +53,8 @@ Expected<ServerMade> fillServer(const QSqlDatabase& db, const QString& adminPass
     for (const QString& table : testTableNames())
         if (const Expected<void> made = runAll(query, testTableSql(table, Engine::Server)); !made)
             return core::Unexpected(made.error());
+    if (const Expected<void> made = runAll(query, sealTableSql(Engine::Server)); !made)
+        return core::Unexpected(made.error());
     if (const Expected<void> made = runAll(query, roleStatements(roles, *seatStands)); !made)
         return core::Unexpected(made.error());
     if (!query.prepare(QStringLiteral("INSERT INTO public.\"tblAdm\" (\"Password\") VALUES (?)")))

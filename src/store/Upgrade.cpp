@@ -3,6 +3,7 @@
 #include "store/Audit.h"
 #include "store/FileHeader.h"
 #include "store/Schema.h"
+#include "store/SealTable.h"
 #include "store/Sqlite.h"
 #include "store/StartupCheck.h"
 #include "store/TestTables.h"
@@ -80,6 +81,19 @@ Expected<void> missingTests(const QSqlDatabase& db, Lacking* lacking) {
     return {};
 }
 
+// The certificates' secret, when the file was made before it.
+Expected<void> missingSeal(const QSqlDatabase& db, Lacking* lacking) {
+    const Expected<bool> stands = sealTableStands(db, Engine::File);
+    if (!stands)
+        return core::Unexpected(stands.error());
+    if (!*stands) {
+        lacking->done
+            << QStringLiteral("added the table %1 (the certificates' secret)").arg(kSealTable);
+        lacking->statements << sealTableSql(Engine::File);
+    }
+    return {};
+}
+
 // Everything the file lacks, added in one transaction (written at once, or not at all: a
 // program storing meanwhile waits for it); what was added.
 Expected<QStringList> addIn(const QSqlDatabase& db, QSqlQuery& query) {
@@ -94,6 +108,8 @@ Expected<QStringList> addIn(const QSqlDatabase& db, QSqlQuery& query) {
         return core::Unexpected(trail.error());
     if (const Expected<void> tests = missingTests(db, &lacking); !tests)
         return core::Unexpected(tests.error());
+    if (const Expected<void> seal = missingSeal(db, &lacking); !seal)
+        return core::Unexpected(seal.error());
     for (const QString& statement : lacking.statements << QStringLiteral("COMMIT"))
         if (const Expected<void> done = run(query, statement); !done)
             return core::Unexpected(done.error());

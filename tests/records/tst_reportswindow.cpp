@@ -97,6 +97,7 @@ private slots:
     void progressOfTheSignedInAgentFromTheMenu();
     void progressWithNoResultsSaysSo();
     void progressOfAnExaminersTestDrawsItsPercentage();
+    void aCertificateOfAPassingResultOfAnExaminersTest();
 
 private:
     frmAdm* openRecordsStage();
@@ -506,6 +507,55 @@ void ReportsWindowTest::progressOfAnExaminersTestDrawsItsPercentage() {
     QCOMPARE(chart->empty->text(),
              QStringLiteral("None of the results of Cy has a figure of Accuracy (credits)."));
     QVERIFY(seams->boxes.isEmpty());
+}
+
+// On a server the window reads the secret through the records stage's own connection as the
+// examiner.
+void ReportsWindowTest::aCertificateOfAPassingResultOfAnExaminersTest() {
+    quiltest::execute(
+        seams->databasePath(),
+        QStringLiteral("INSERT INTO tblRem (Date, Time, Name, Test, Errors, Accuracy, Keystroke, "
+                       "Milliseconds, NetKeystrokes, Verdict, PassKph, PassAccuracy) VALUES "
+                       "('4 Oct 2026', '10:00:00', 'Cy', 'Clerk', '1', '98.5', '400', '60000', "
+                       "'380', 'PASS', '300', '95.0')"));
+    frmReports* reports = openReports();
+    QVERIFY(!reports->certificate->isEnabled());
+    const auto rowOf = [reports](const QString& test) {
+        for (int r = 0; r < reports->summary->rowCount(); ++r)
+            for (int c = 0; c < reports->summary->columnCount(); ++c)
+                if (reports->summary->item(r, c) && reports->summary->item(r, c)->text() == test)
+                    return r;
+        return -1;
+    };
+    QVERIFY(rowOf(QStringLiteral("Numeric")) >= 0 && rowOf(QStringLiteral("Clerk")) >= 0);
+    reports->summary->selectRow(rowOf(QStringLiteral("Numeric")));
+    QVERIFY(!reports->certificate->isEnabled());
+    reports->summary->selectRow(rowOf(QStringLiteral("Clerk")));
+    QVERIFY(reports->certificate->isEnabled());
+
+    const QString pdf = out.filePath(QStringLiteral("certificate.pdf"));
+    seams->chosenFiles = {pdf};
+    reports->certificate->click();
+    QCOMPARE(seams->boxes.size(), 1);
+    QVERIFY2(seams->boxes[0].text.startsWith(
+                 QLatin1String("The certificate of Cy, Clerk, 4 Oct 2026 10:00:00, accuracy "
+                               "98.5 %, net KPH 22800 (code ")),
+             qPrintable(seams->boxes[0].text));
+    QVERIFY(seams->boxes[0].text.endsWith(QStringLiteral(") was written to %1.").arg(pdf)));
+    QVERIFY(QFile(pdf).size() > 1000);
+    QVERIFY(seams->offeredFiles.at(0).endsWith(QLatin1String(".pdf")));
+    // Showing again keeps no stale row chosen.
+    reports->showResults();
+    QVERIFY(!reports->certificate->isEnabled());
+
+    // A store made before the secret says what adds it.
+    quiltest::execute(seams->databasePath(), QStringLiteral("DROP TABLE \"tblSeal\""));
+    reports->summary->selectRow(rowOf(QStringLiteral("Clerk")));
+    reports->certificate->click();
+    QCOMPARE(seams->boxes.size(), 2);
+    QVERIFY2(seams->boxes[1].text.startsWith(QLatin1String("The certificate was not written.")) &&
+                 seams->boxes[1].text.contains(QLatin1String("quil-dbinit --upgrade adds one")),
+             qPrintable(seams->boxes[1].text));
 }
 
 QTEST_MAIN(ReportsWindowTest)

@@ -2,7 +2,9 @@
 // text and faces, progress points, and a file made before the measures. Run against the file
 // and against a server.
 #include "CsvReader.h"
+#include "core/ResultSeal.h"
 #include "platform/ChosenFile.h"
+#include "report/Certificate.h"
 #include "report/CsvExport.h"
 #include "report/Progress.h"
 #include "report/Report.h"
@@ -111,6 +113,7 @@ private slots:
     void eachTestShowsItsOwnAccuracyAndFieldsRight();
     void theCentreHeadsTheReport_data();
     void theCentreHeadsTheReport();
+    void aCertificateNamesTheCentreAgentAndCode();
 
 private:
     std::unique_ptr<store::ReadSource> source();
@@ -683,6 +686,65 @@ void ReportsTest::theCentreHeadsTheReport() {
         }
     }
     report::setCentreName(kept);
+}
+
+// The latest passing result of the agent in the test, sealed (on a server read as the tables'
+// owner: a seat's refusal is the server tests' concern).
+void ReportsTest::aCertificateNamesTheCentreAgentAndCode() {
+    quiltest::execute(
+        seams->databasePath(),
+        QStringLiteral("INSERT INTO tblRem (Date, Time, Name, Test, Errors, Accuracy, Keystroke, "
+                       "Milliseconds, NetKeystrokes, Verdict, PassKph, PassAccuracy) VALUES "
+                       "('3 Oct 2026', '09:00:00', 'Cy', 'Clerk', '0', '99.0', '400', '60000', "
+                       "'390', 'PASS', '300', '95.0'), "
+                       "('4 Oct 2026', '10:00:00', 'Cy', 'Clerk', '1', '98.5', '400', '60000', "
+                       "'380', 'PASS', '300', ''), "
+                       "('5 Oct 2026', '11:00:00', 'Cy', 'Clerk', '9', '60.0', '400', '60000', "
+                       "'100', 'FAIL', '300', ''), "
+                       "('5 Oct 2026', '12:00:00', 'Di', 'Clerk', '9', '60.0', '400', '60000', "
+                       "'100', 'FAIL', '300', '')"));
+    const auto read = source();
+    report::Filter cy{QStringLiteral("Cy"), QStringLiteral("Clerk"), {}, {}};
+    const core::Expected<std::optional<report::Certificate>> latest =
+        report::latestCertificate(read->access(), cy);
+    QVERIFY2(latest, qPrintable(latest ? QString() : latest.error()));
+    QVERIFY(*latest);
+    const report::Certificate& certificate = **latest;
+    QCOMPARE(certificate.date, QStringLiteral("4 Oct 2026"));
+    QCOMPARE(certificate.netKph, 22800);
+    QCOMPARE(certificate.passAccuracy, QString());
+    // Within a period that ends before it, the one before; none for an agent who failed.
+    cy.to = QDate(2026, 10, 3);
+    const auto earlier = report::latestCertificate(read->access(), cy);
+    QVERIFY(earlier && *earlier);
+    QCOMPARE((*earlier)->date, QStringLiteral("3 Oct 2026"));
+    QVERIFY((*earlier)->code != certificate.code);
+    const auto none = report::latestCertificate(
+        read->access(), {QStringLiteral("Di"), QStringLiteral("Clerk"), {}, {}});
+    QVERIFY(none && !*none);
+    // The code is the one quil-report --verify finds.
+    const auto found = report::certificateWithCode(
+        read->access(), core::readSealCode(certificate.code).value_or(QString()));
+    QVERIFY(found && *found);
+    QCOMPARE((*found)->key, certificate.key);
+
+    report::Certificate shown = certificate;
+    shown.centre = QStringLiteral("Northside Hiring");
+    const QString path = out.filePath(QStringLiteral("certificate.pdf"));
+    QString error;
+    QVERIFY2(report::writeCertificate(*chosen(path), shown, &error), qPrintable(error));
+    const ToolRun text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    QCOMPARE(text.exitCode, 0);
+    QString page = text.out;
+    page.remove(QChar(0x2068)).remove(QChar(0x2069));
+    QCOMPARE(page.count(QLatin1Char('\f')), 1);
+    QVERIFY2(page.trimmed().startsWith(QLatin1String("Northside Hiring")), qPrintable(page));
+    for (const QString& words :
+         {QStringLiteral("Cy"), QStringLiteral("Clerk"), QStringLiteral("4 Oct 2026 10:00:00"),
+          QStringLiteral("Accuracy: 98.5 %"), QStringLiteral("Net KPH: 22800"),
+          QStringLiteral("net KPH at least 300"), QStringLiteral("Examiner's signature"),
+          certificate.code, QStringLiteral("quil-report --verify ") + certificate.code})
+        QVERIFY2(page.contains(words), qPrintable(words + QStringLiteral(" not in ") + page));
 }
 
 QTEST_MAIN(ReportsTest)

@@ -107,13 +107,17 @@ inline const QList<ExpectedTable>& expectedTables() {
          {QStringLiteral("ID INTEGER key"), QStringLiteral("TestId INTEGER"),
           QStringLiteral("Agent TEXT"), QStringLiteral("PoolId INTEGER"),
           QStringLiteral("Seed INTEGER"), QStringLiteral("Position INTEGER")}},
+        // The certificates' secret, in its one row.
+        {QStringLiteral("tblSeal"),
+         {},
+         {QStringLiteral("ID INTEGER key"), QStringLiteral("Secret TEXT")}},
     };
     return tables;
 }
 
-// Empty when the file holds exactly the four tables, the audit trail and the examiner's tests'
-// tables, each an autonumbered integer key "ID" followed by its TEXT columns in order (or the
-// typed columns given); otherwise what differs.
+// Empty when the file holds exactly the four tables, the audit trail, the certificates' secret and
+// the examiner's tests' tables, each an autonumbered integer key "ID" followed by its TEXT columns
+// in order (or the typed columns given); otherwise what differs.
 inline QString schemaMismatch(const RawDatabase& raw) {
     QStringList expectedNames;
     for (const ExpectedTable& table : expectedTables())

@@ -4,6 +4,7 @@
 #include "store/DataControl.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "store/SealTable.h"
 #include "store/Server.h"
 #include "store/ServerLater.h"
 #include "store/ServerSchema.h"
@@ -51,9 +52,12 @@ private slots:
     void cleanupTestCase();
     void onlyTheExaminerChangesTestsAndSeatsDraw();
     void upgradeAddsTheTestsAndColumnsToAnOlderRoom();
+    void onlyTheExaminerReadsTheSecret();
 
 private:
     QString preparedDatabase();
+    // The database as that role, on a thread of its own.
+    std::shared_ptr<store::Access> accessAs(const QString& database, bool examiner);
     // A library on the database as that role, on a thread of its own.
     std::unique_ptr<store::TestLibrary> libraryAs(const QString& database, bool examiner);
 
@@ -85,8 +89,7 @@ QString ServerTestsTest::preparedDatabase() {
     return database;
 }
 
-std::unique_ptr<store::TestLibrary> ServerTestsTest::libraryAs(const QString& database,
-                                                               bool examiner) {
+std::shared_ptr<store::Access> ServerTestsTest::accessAs(const QString& database, bool examiner) {
     const store::ServerRoles roles = quiltest::testRoles(database);
     const core::Expected<core::ServerUri> uri =
         core::parseServerUri(examiner ? server->uri(database, roles.examiner, kAdminPassword)
@@ -95,8 +98,34 @@ std::unique_ptr<store::TestLibrary> ServerTestsTest::libraryAs(const QString& da
         qFatal("%s", qPrintable(uri.error()));
     threads << std::make_shared<store::ServerThread>(*uri, QStringLiteral("tests"));
     // A bound that no machine reaches: nothing here is timed.
-    return std::make_unique<store::TestLibrary>(
-        store::serverAccess(threads.last(), std::make_shared<std::atomic<int>>(30'000)));
+    return store::serverAccess(threads.last(), std::make_shared<std::atomic<int>>(30'000));
+}
+
+std::unique_ptr<store::TestLibrary> ServerTestsTest::libraryAs(const QString& database,
+                                                               bool examiner) {
+    return std::make_unique<store::TestLibrary>(accessAs(database, examiner));
+}
+
+// A seat that read the secret could seal a result of its own making: the server refuses it
+// the table, and the examiner reads it.
+void ServerTestsTest::onlyTheExaminerReadsTheSecret() {
+    const QString database = preparedDatabase();
+    const store::Expected<QByteArray> examiner = store::readSealSecret(*accessAs(database, true));
+    QVERIFY2(examiner, qPrintable(why(examiner)));
+    QCOMPARE(examiner->size(), 32);
+    const store::Expected<QByteArray> seat = store::readSealSecret(*accessAs(database, false));
+    QVERIFY(!seat);
+    QVERIFY2(seat.error().text.contains(QLatin1String("permission denied")),
+             qPrintable(seat.error().text));
+    ServerConnection seatConnection(server->uri(database, store::kSeatRole, kSeatPassword));
+    QVERIFY(!seatConnection.exec(QStringLiteral("UPDATE \"tblSeal\" SET \"Secret\" = 'ab'")));
+    QVERIFY(
+        !seatConnection.exec(QStringLiteral("INSERT INTO \"tblSeal\" (\"Secret\") VALUES ('ab')")));
+    // Each room has a secret of its own.
+    const store::Expected<QByteArray> another =
+        store::readSealSecret(*accessAs(preparedDatabase(), true));
+    QVERIFY2(another, qPrintable(why(another)));
+    QVERIFY(*another != *examiner);
 }
 
 void ServerTestsTest::onlyTheExaminerChangesTestsAndSeatsDraw() {
@@ -132,7 +161,8 @@ void ServerTestsTest::onlyTheExaminerChangesTestsAndSeatsDraw() {
 // later columns of a result, with a result stored.
 void ServerTestsTest::upgradeAddsTheTestsAndColumnsToAnOlderRoom() {
     const QString database = preparedDatabase();
-    QStringList older{QStringLiteral("DROP TABLE \"tblTest\", \"tblPool\", \"tblDraw\""),
+    QStringList older{QStringLiteral("DROP TABLE \"tblTest\", \"tblPool\", \"tblDraw\", "
+                                     "\"tblSeal\""),
                       QStringLiteral("INSERT INTO \"tblRem\" (\"Name\", \"RowId\") VALUES "
                                      "('Ann', gen_random_uuid())")};
     for (const char* column :
@@ -176,6 +206,7 @@ void ServerTestsTest::upgradeAddsTheTestsAndColumnsToAnOlderRoom() {
     for (const char* line :
          {"added the column tblRem.Verdict", "added the column tblRem.FieldsRight",
           "added the table tblDraw (the examiner's tests)",
+          "added the table tblSeal (the certificates' secret)",
           "gave the seats' role quil_seat its rights on them"})
         QVERIFY2(done->contains(QLatin1String(line)), qPrintable(done->join('\n')));
     QCOMPARE(again.value_or(QStringList{QStringLiteral("failed")}), QStringList());
@@ -191,6 +222,9 @@ void ServerTestsTest::upgradeAddsTheTestsAndColumnsToAnOlderRoom() {
              (QList<QStringList>{{"Ann", QString()}, {"Cy", QString()}, {"Bo", "PASS"}}));
     QVERIFY(libraryAs(database, true)->save(clerk(), kRecords));
     QVERIFY(libraryAs(database, false)->drawRecord("Clerk", "Bo"));
+    // The secret added is the examiner's alone.
+    QVERIFY(store::readSealSecret(*accessAs(database, true)));
+    QVERIFY(!store::readSealSecret(*accessAs(database, false)));
 }
 
 QTEST_GUILESS_MAIN(ServerTestsTest)

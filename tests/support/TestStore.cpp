@@ -3,6 +3,7 @@
 #include "core/ServerUri.h"
 #include "store/Audit.h"
 #include "store/Schema.h"
+#include "store/SealTable.h"
 #include "store/Server.h"
 #include "store/ServerSchema.h"
 #include "store/ServerStore.h"
@@ -36,7 +37,7 @@ Shared& shared() {
     return instance;
 }
 
-// The four tables and the audit trail beside them.
+// The four tables and the tables beside them.
 QString quotedTables() {
     QStringList names;
     for (const store::TableSchema& table : store::schema())
@@ -44,6 +45,7 @@ QString quotedTables() {
     names << store::quotedIdentifier(store::kAuditTable);
     for (const QString& table : store::testTableNames())
         names << store::quotedIdentifier(table);
+    names << store::quotedIdentifier(store::kSealTable);
     return names.join(QStringLiteral(", "));
 }
 

@@ -282,7 +282,7 @@ void DbInitTest::upgradeAddsWhatAnOlderFileLacks() {
         RawDatabase raw(path);
         for (const QString& later : kLaterColumns)
             raw.exec(QStringLiteral("ALTER TABLE tblRem DROP COLUMN %1").arg(later));
-        for (const char* table : {"tblAudit", "tblTest", "tblPool", "tblDraw"})
+        for (const char* table : {"tblAudit", "tblTest", "tblPool", "tblDraw", "tblSeal"})
             raw.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
         raw.exec(QStringLiteral("INSERT INTO tblRem (Date, Time, Name, Test, Errors, Accuracy, "
                                 "Keystroke) VALUES ('28 Sep 2026', '1:52:44 PM', 'Ann', "
@@ -297,12 +297,19 @@ void DbInitTest::upgradeAddsWhatAnOlderFileLacks() {
     for (const char* table : {"tblTest", "tblPool", "tblDraw"})
         added += QStringLiteral("%1: added the table %2 (the examiner's tests)\n")
                      .arg(path, QLatin1String(table));
+    added += QStringLiteral("%1: added the table tblSeal (the certificates' secret)\n").arg(path);
     QCOMPARE(upgraded.out, added);
     RawDatabase raw(path);
     QCOMPARE(storetest::schemaMismatch(raw), QString());
     QCOMPARE(raw.rows(QStringLiteral("SELECT Name, Keystroke, Milliseconds IS NULL FROM tblRem")),
              (QList<QVariantList>{{QStringLiteral("Ann"), QStringLiteral("80"), 1}}));
     QCOMPARE(adminPasswords(path), QStringList{QStringLiteral("password")});
+    // One secret of 32 random bytes, in hex.
+    const QList<QVariantList> secret = raw.rows(QStringLiteral("SELECT Secret FROM tblSeal"));
+    QCOMPARE(secret.size(), 1);
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$"))
+                .match(secret.first().first().toString())
+                .hasMatch());
 
     const ToolRun again = runTool({QStringLiteral("--upgrade"), dir.path()});
     QCOMPARE(again.exitCode, 0);

@@ -3,6 +3,7 @@
 #include "Journal.h"
 
 #include "core/ConnectionString.h"
+#include "core/ResultSeal.h"
 #include "store/EnginePath.h"
 #include "support/FileState.h"
 #include "support/LinkChain.h"
@@ -58,9 +59,15 @@ private slots:
     void failuresAreSaidWithTheirExitCode_data();
     void failuresAreSaidWithTheirExitCode();
     void replacesAFileOnlyWhenAsked();
+    void aCertificatesCodeHoldsUntilAStoredFieldChanges_data();
+    void aCertificatesCodeHoldsUntilAStoredFieldChanges();
     void help();
 
 private:
+    // quil-report --verify code on the store: the file in its folder, or the server that a
+    // settings file names, signed in with the admin password from a file.
+    ToolRun verify(const QString& code);
+
     std::unique_ptr<quiltest::Seams> seams;
     QTemporaryDir out;
 };
@@ -208,6 +215,16 @@ void ReportToolTest::failuresAreSaidWithTheirExitCode_data() {
         << QStringList{"@", "--csv", "~/x.csv", "--bogus"} << 2 << "bogus";
     QTest::newRow("two folders") << QStringList{"@", "@", "--csv", "~/x.csv"} << 2
                                  << "more than one folder";
+    QTest::newRow("a code too short")
+        << QStringList{"@", "--verify", "ABCD-EFGH-JKMN-PQRS"} << 2 << "a code has 20 characters";
+    QTest::newRow("a code with a U") << QStringList{"@", "--verify", "ABCD-EFGH-JKMN-PQRS-TVWU"}
+                                     << 2 << "a code holds only digits";
+    QTest::newRow("a code and a report")
+        << QStringList{"@", "--verify", "ABCD-EFGH-JKMN-PQRS-TVWX", "--csv", "~/x.csv"} << 2
+        << "--verify takes no --csv";
+    QTest::newRow("a password file without a code")
+        << QStringList{"@", "--csv", "~/x.csv", "--admin-password-file", "~/p"} << 2
+        << "--admin-password-file is for --verify";
 }
 
 void ReportToolTest::failuresAreSaidWithTheirExitCode() {
@@ -314,6 +331,89 @@ void ReportToolTest::help() {
     for (const char* option : {"--csv", "--pdf", "--agent", "--test", "--from", "--to", "--summary",
                                "--replace", "FOLDER"})
         QVERIFY2(shown.out.contains(QLatin1String(option)), option);
+}
+
+ToolRun ReportToolTest::verify(const QString& code) {
+    if (!quiltest::onServer())
+        return runTool(builtTool(), {seams->folder(), QStringLiteral("--verify"), code});
+    QString error;
+    const QString uri = quiltest::serverUri(&error);
+    if (uri.isEmpty())
+        qFatal("%s", qPrintable(error));
+    const QString settings = out.filePath(QStringLiteral("config/quil-data-entry"));
+    const QString password = out.filePath(QStringLiteral("password"));
+    QFile file(QDir(settings).filePath(QStringLiteral("quil-data-entry.conf")));
+    QFile passwordFile(password);
+    if (!QDir().mkpath(settings) || !file.open(QIODevice::WriteOnly) ||
+        !passwordFile.open(QIODevice::WriteOnly))
+        qFatal("cannot write the settings");
+    file.write("[store]\nserver = " + uri.toUtf8() + "\n");
+    passwordFile.write("admin\n");
+    file.close();
+    passwordFile.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), out.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), out.filePath(QStringLiteral("none")));
+    QTemporaryDir program;
+    const QString tool = QDir(program.path()).filePath(QStringLiteral("quil-report"));
+    if (!QFile::copy(builtTool(), tool))
+        qFatal("cannot copy the tool");
+    return runTool(
+        tool, {QStringLiteral("--verify"), code, QStringLiteral("--admin-password-file"), password},
+        environment);
+}
+
+void ReportToolTest::aCertificatesCodeHoldsUntilAStoredFieldChanges_data() {
+    QTest::addColumn<QString>("change"); // a statement on the passing result
+    QTest::newRow("Accuracy") << "UPDATE tblRem SET Accuracy = '99.5' WHERE Name = 'Cy'";
+    QTest::newRow("Verdict") << "UPDATE tblRem SET Verdict = 'FAIL' WHERE Name = 'Cy'";
+    QTest::newRow("Name") << "UPDATE tblRem SET Name = 'Cyd' WHERE Name = 'Cy'";
+    QTest::newRow("Date") << "UPDATE tblRem SET Date = '5 Oct 2026' WHERE Name = 'Cy'";
+    QTest::newRow("Milliseconds") << "UPDATE tblRem SET Milliseconds = '59000' WHERE Name = 'Cy'";
+    QTest::newRow("a mark") << "UPDATE tblRem SET PassKph = '1000' WHERE Name = 'Cy'";
+    QTest::newRow("a Null made empty") << "UPDATE tblRem SET FocusLost = '' WHERE Name = 'Cy'";
+}
+
+// The code is computed here from the secret and the texts inserted: the tool must read the same
+// row, in the same order, under the same secret.
+void ReportToolTest::aCertificatesCodeHoldsUntilAStoredFieldChanges() {
+    QFETCH(QString, change);
+    quiltest::execute(
+        seams->databasePath(),
+        QStringLiteral("INSERT INTO tblRem (Date, Time, Name, Test, Errors, Accuracy, Keystroke, "
+                       "Milliseconds, NetKeystrokes, Verdict, PassKph, PassAccuracy, Records, "
+                       "FieldsRight) VALUES ('4 Oct 2026', '10:00:00', 'Cy', 'Clerk', '1', "
+                       "'98.5', '400', '60000', '380', 'PASS', '300', '95.0', '12', '23')"));
+    // Abandoned and FocusLost stay Null.
+    const QStringList texts{"4 Oct 2026", "10:00:00", "Cy",  "Clerk", "1",   "98.5",
+                            "400",        "60000",    "380", "PASS",  "300", "95.0",
+                            QString(),    QString(),  "12",  "23"};
+    const QList<QStringList> keys =
+        quiltest::columns(seams->databasePath(), QStringLiteral("tblRem"), {"ID", "Name"});
+    const QList<QStringList> secret =
+        quiltest::columns(seams->databasePath(), QStringLiteral("tblSeal"), {"Secret"});
+    QCOMPARE(keys.size(), 4);
+    QCOMPARE(keys.last().value(1), QStringLiteral("Cy"));
+    QCOMPARE(secret.size(), 1);
+    const QString code =
+        core::sealCode(core::resultSeal(QByteArray::fromHex(secret.first().first().toLatin1()),
+                                        keys.last().first().toLongLong(), texts));
+
+    // Typed as a person may type it: lower case, spaces for dashes, O for 0, L for 1.
+    QString typed = code.toLower();
+    typed.replace(QLatin1Char('-'), QLatin1Char(' '))
+        .replace(QLatin1Char('0'), QLatin1Char('o'))
+        .replace(QLatin1Char('1'), QLatin1Char('l'));
+    const ToolRun held = verify(typed);
+    QVERIFY2(held.exitCode == 0, qPrintable(held.all()));
+    QCOMPARE(held.out, code + QStringLiteral(": Cy, Clerk, 4 Oct 2026 10:00:00, accuracy 98.5 %, "
+                                             "net KPH 22800: stored unchanged\n"));
+
+    quiltest::execute(seams->databasePath(), change);
+    const ToolRun changed = verify(code);
+    QVERIFY2(changed.exitCode == 1, qPrintable(changed.all()));
+    QCOMPARE(changed.out,
+             code + QStringLiteral(": no result with this code is stored unchanged\n"));
 }
 
 QTEST_MAIN(ReportToolTest)

@@ -13,7 +13,7 @@ OpenStore opened(const QString& folder, QString* error) {
         return {};
     }
     if (place->server)
-        return {store::ReadSource::server(*place->server, error), {}};
+        return {store::ReadSource::server(*place->server, error), {}, *place->server};
     return {store::ReadSource::file(place->databaseFile, error), place->databaseFile};
 }
 

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "core/ServerUri.h"
 #include "core/SettingsFile.h"
 #include "store/ReadSource.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace reporttool {
 
 // The store a report reads, open, and the centre's name that heads it.
 struct OpenStore {
     std::unique_ptr<store::ReadSource> source = {};
-    QString databaseFile = {}; // the file read; empty for a server
+    QString databaseFile = {};                  // the file read; empty for a server
+    std::optional<core::ServerUri> server = {}; // the server read, for a sign-in of another role
     QString centre = core::kDefaultCentreName;
     QString note = {}; // why the settings' centre's name was not taken; empty when it was
 };

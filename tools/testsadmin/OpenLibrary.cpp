@@ -1,11 +1,8 @@
 #include "testsadmin/OpenLibrary.h"
 
+#include "common/ExaminerSignIn.h"
 #include "common/StorePlace.h"
-#include "store/ExaminerSession.h"
 #include "store/ReadSource.h"
-#include "store/ServerThread.h"
-
-#include <atomic>
 
 namespace testsadmin {
 namespace {
@@ -25,25 +22,6 @@ core::Expected<std::unique_ptr<store::ReadSource>> connect(const core::ServerUri
     if (!source)
         return core::Unexpected(error);
     return source;
-}
-
-// The examiner's role, named by the server to the seat, signed in with the admin password on a
-// thread of its own, where a large pool may take its time: the seat's read-only connection
-// cannot change a test.
-core::Expected<std::shared_ptr<store::Access>>
-asExaminer(core::ServerUri server, store::ReadSource& seat,
-           const std::function<core::Expected<QString>()>& password) {
-    const store::Expected<QString> role = store::examinerRole(seat.access());
-    if (!role)
-        return core::Unexpected(role.error().text);
-    const core::Expected<QString> typed = password();
-    if (!typed)
-        return core::Unexpected(typed.error());
-    server.user = *role;
-    server.password = *typed;
-    auto thread = std::make_shared<store::ServerThread>(server, QStringLiteral("quil-tests"));
-    auto bound = std::make_shared<const std::atomic<int>>(kExaminerAnswerMs);
-    return store::serverAccess(std::move(thread), std::move(bound));
 }
 
 } // namespace
@@ -76,7 +54,8 @@ core::Expected<OpenLibrary> openLibrary(const QString& folder, Use use,
         opened.source = std::move(*seat);
     } else {
         core::Expected<std::shared_ptr<store::Access>> examiner =
-            asExaminer(*place->server, **seat, password);
+            tools::examinerAccess(*place->server, (*seat)->access(), password,
+                                  QStringLiteral("quil-tests"), kExaminerAnswerMs);
         if (!examiner)
             return core::Unexpected(examiner.error());
         opened.source = std::move(*seat);
