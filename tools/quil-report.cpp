@@ -12,6 +12,8 @@
 #include "reporting/ReportStore.h"
 #include "reporting/Verify.h"
 
+#include "common/ToolOutput.h"
+
 #include <QCommandLineParser>
 #include <QGuiApplication>
 
@@ -20,24 +22,14 @@
 
 namespace {
 
-// Exit codes: a failure to read or to write, and a command line that cannot be followed.
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
-
-void print(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
+using tools::print;
 
 int failure(const QString& message) {
-    print(stderr, QStringLiteral("quil-report: ") + message);
-    return kFailed;
+    return tools::failure(QStringLiteral("quil-report"), message);
 }
 
 int usageError(const QString& message) {
-    print(stderr, QStringLiteral("quil-report: ") + message);
-    print(stderr, QStringLiteral("Try 'quil-report --help' for more information."));
-    return kUsage;
+    return tools::usageError(QStringLiteral("quil-report"), message);
 }
 
 struct Options {
@@ -217,7 +209,7 @@ int verify(const QCommandLineParser& parser, const Options& options) {
     if (!*found) {
         print(stdout, QStringLiteral("%1: no result with this code is stored unchanged")
                           .arg(core::groupedCode(*code)));
-        return kFailed;
+        return tools::kFailed;
     }
     print(stdout, QStringLiteral("%1: %2: stored unchanged")
                       .arg((*found)->code, report::certificateLine(**found)));

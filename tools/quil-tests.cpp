@@ -11,6 +11,8 @@
 #include "testsadmin/ImportOptions.h"
 #include "testsadmin/OpenLibrary.h"
 
+#include "common/ToolOutput.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -18,30 +20,19 @@
 
 namespace {
 
-// Exit codes: a failure to read, to change or to write, and a command line that cannot be
-// followed.
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
-
 // A pool's file at its largest: 100,000 records of 30 fields of 64 characters, each a few
 // bytes in UTF-8, with room for quotes.
 constexpr qsizetype kMostCsvBytes = qsizetype(512) * 1024 * 1024;
 constexpr int kExportPage = 5000;
 
-void print(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
+using tools::print;
 
 int failure(const QString& message) {
-    print(stderr, QStringLiteral("quil-tests: ") + message);
-    return kFailed;
+    return tools::failure(QStringLiteral("quil-tests"), message);
 }
 
 int usageError(const QString& message) {
-    print(stderr, QStringLiteral("quil-tests: ") + message);
-    print(stderr, QStringLiteral("Try 'quil-tests --help' for more information."));
-    return kUsage;
+    return tools::usageError(QStringLiteral("quil-tests"), message);
 }
 
 struct Options {

@@ -90,4 +90,18 @@ core::Unexpected<Failure> serverFailure(const QSqlError& error, const QSqlDataba
     return refused(words);
 }
 
+Expected<QStringList>
+upgradeInTransaction(const QSqlDatabase& db,
+                     const std::function<Expected<QStringList>(const QSqlDatabase&)>& steps) {
+    QSqlDatabase connection = db;
+    if (!connection.transaction())
+        return refused(serverErrorText(connection.lastError()));
+    const Expected<QStringList> done = steps(db);
+    if (done && connection.commit())
+        return done;
+    const QString error = done ? serverErrorText(connection.lastError()) : done.error().text;
+    connection.rollback();
+    return refused(error);
+}
+
 } // namespace store

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/ServerUri.h"
 #include "store/Outcome.h"
 
@@ -35,5 +37,11 @@ QString serverErrorText(const QSqlError& error);
 // A failed statement on a server connection: unreachable when the connection is gone (the
 // server stopped or restarted, the network broke), a refusal when the server answered.
 core::Unexpected<Failure> serverFailure(const QSqlError& error, const QSqlDatabase& db);
+
+// The steps of an upgrade in one transaction on the server connection: committed when they
+// succeed, else rolled back; what they did, one line each.
+Expected<QStringList>
+upgradeInTransaction(const QSqlDatabase& db,
+                     const std::function<Expected<QStringList>(const QSqlDatabase&)>& steps);
 
 } // namespace store

@@ -216,15 +216,7 @@ Expected<void> createServerAudit(const QSqlDatabase& db) {
 }
 
 Expected<QStringList> upgradeServerAudit(const QSqlDatabase& db) {
-    QSqlDatabase connection = db;
-    if (!connection.transaction())
-        return refused(serverErrorText(connection.lastError()));
-    const Expected<QStringList> done = upgradeIn(db);
-    if (done && connection.commit())
-        return done;
-    const QString error = done ? serverErrorText(connection.lastError()) : done.error().text;
-    connection.rollback();
-    return refused(error);
+    return upgradeInTransaction(db, upgradeIn);
 }
 
 QStringList auditGrants(const QString& examinerRole) {

@@ -183,15 +183,7 @@ Expected<QStringList> upgradeIn(const QSqlDatabase& db) {
 } // namespace
 
 Expected<QStringList> upgradeServerTables(const QSqlDatabase& db) {
-    QSqlDatabase connection = db;
-    if (!connection.transaction())
-        return refused(serverErrorText(connection.lastError()));
-    const Expected<QStringList> done = upgradeIn(db);
-    if (done && connection.commit())
-        return done;
-    const QString error = done ? serverErrorText(connection.lastError()) : done.error().text;
-    connection.rollback();
-    return refused(error);
+    return upgradeInTransaction(db, upgradeIn);
 }
 
 } // namespace store
