@@ -106,7 +106,8 @@ void frmEntry::Form_Load() {
 
     Label22->setText(platform::clock().dateText());
     sss->setMovie(platform::bannerMoviePath(platform::programFolder()));
-    refreshOwnTests();
+    // The examiner's tests are read when an agent signs in and as the Test menu opens, not
+    // here: the sign-in opens over this window at once, and start-up reads no more than it must.
 }
 
 void frmEntry::Timer1_Timer() {

@@ -144,7 +144,7 @@ public:
             attemptsToday;
     };
     OwnTestSource ownTests;
-    // The Test menu's examiner's tests listed again (at load, at each sign-in, as the menu
+    // The Test menu's examiner's tests listed again (at each sign-in and as the menu
     // opens); a failure keeps the items as they were and is told only when told is true.
     void refreshOwnTests(bool told = true);
 

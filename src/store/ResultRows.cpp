@@ -86,25 +86,13 @@ Expected<void> readResults(Access& access, const ResultSelection& selection,
         bound << filterValues;
         const Expected<void> outcome = access.read([page, sql, bound, server,
                                                     at](QSqlDatabase& db) -> Expected<void> {
-            QSqlQuery query(db);
-            query.setForwardOnly(true);
-            if (!query.prepare(sql))
-                return failureOf(server, query.lastError(), db);
-            for (const QVariant& value : bound)
-                query.addBindValue(value);
-            if (!query.exec())
-                return failureOf(server, query.lastError(), db);
-            const auto text = [&query](int index) {
-                return index < 0 ? QString() : query.value(index + 1).toString();
-            };
-            while (query.next())
+            return readPage(db, server, sql, bound, [&page, &at](const QSqlQuery& query) {
+                const auto text = [&query](int index) {
+                    return index < 0 ? QString() : query.value(index + 1).toString();
+                };
                 page->append({query.value(0).toLongLong(), text(0), text(1), text(2), text(3),
                               text(4), text(5), text(6), text(at[0]), text(at[1]), text(at[2])});
-            const QSqlError error = query.lastError();
-            query.finish();
-            if (error.isValid())
-                return failureOf(server, error, db);
-            return {};
+            });
         });
         if (!outcome)
             return outcome;
@@ -116,6 +104,26 @@ Expected<void> readResults(Access& access, const ResultSelection& selection,
         if (page->size() < pageRows)
             return {};
     }
+}
+
+Expected<void> readPage(QSqlDatabase& db, bool server, const QString& sql,
+                        const QVariantList& values,
+                        const std::function<void(const QSqlQuery& row)>& read) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return failureOf(server, query.lastError(), db);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        return failureOf(server, query.lastError(), db);
+    while (query.next())
+        read(query);
+    const QSqlError error = query.lastError();
+    query.finish();
+    if (error.isValid())
+        return failureOf(server, error, db);
+    return {};
 }
 
 Outcome distinctResultTexts(Access& access, const QString& column, QStringList* texts) {

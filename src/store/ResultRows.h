@@ -4,8 +4,11 @@
 
 #include "store/Access.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 namespace store {
@@ -35,6 +38,12 @@ Expected<void> readResults(Access& access, const ResultSelection& selection,
 
 // The different texts of a column of the results table ("Name", "Test"), sorted. The reports'
 // window takes the older shape.
+// Runs one page's statement on the store's connection with its values bound, and gives read
+// each row in turn; a failure in the engine's words (unreachable on a server that went away).
+Expected<void> readPage(QSqlDatabase& db, bool server, const QString& sql,
+                        const QVariantList& values,
+                        const std::function<void(const QSqlQuery& row)>& read);
+
 Outcome distinctResultTexts(Access& access, const QString& column, QStringList* texts);
 
 } // namespace store

@@ -50,25 +50,12 @@ Expected<void> readPassingResults(Access& access, const ResultSelection& selecti
         bound << filterValues;
         const Expected<void> read =
             access.read([page, sql, bound, server, columns](QSqlDatabase& db) -> Expected<void> {
-                QSqlQuery query(db);
-                query.setForwardOnly(true);
-                if (!query.prepare(sql))
-                    return failureOf(server, query.lastError(), db);
-                for (const QVariant& value : bound)
-                    query.addBindValue(value);
-                if (!query.exec())
-                    return failureOf(server, query.lastError(), db);
-                while (query.next()) {
+                return readPage(db, server, sql, bound, [&page, columns](const QSqlQuery& query) {
                     SealedResult row{query.value(0).toLongLong(), {}};
                     for (int c = 1; c <= columns; ++c)
                         row.texts << (query.isNull(c) ? QString() : query.value(c).toString());
                     page->append(row);
-                }
-                const QSqlError error = query.lastError();
-                query.finish();
-                if (error.isValid())
-                    return failureOf(server, error, db);
-                return {};
+                });
             });
         if (!read)
             return read;
