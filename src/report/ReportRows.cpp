@@ -52,17 +52,18 @@ store::Outcome readRows(store::Access& access, const Filter& filter,
                         const std::function<bool(const Row&)>& take, Unreadable* unreadable) {
     unreadable->leftOut = filter.hasPeriod();
     platform::DateTextReader texts;
-    return store::readResults(
-        access, {filter.agent, filter.test}, [&](const store::ResultRow& stored) {
-            const Row row = rowOf(stored, texts);
-            if (!row.date) {
-                unreadable->add(stored);
-                return filter.hasPeriod() || take(row);
-            }
-            if ((filter.from && *row.date < *filter.from) || (filter.to && *row.date > *filter.to))
-                return true;
-            return take(row);
-        });
+    return store::readResults(access, {filter.agent, filter.test, filter.key, filter.keyRecords},
+                              [&](const store::ResultRow& stored) {
+                                  const Row row = rowOf(stored, texts);
+                                  if (!row.date) {
+                                      unreadable->add(stored);
+                                      return filter.hasPeriod() || take(row);
+                                  }
+                                  if ((filter.from && *row.date < *filter.from) ||
+                                      (filter.to && *row.date > *filter.to))
+                                      return true;
+                                  return take(row);
+                              });
 }
 
 QString dateText(const QDate& date) {

@@ -22,6 +22,8 @@ struct Filter {
     QString test;  // empty: every test
     std::optional<QDate> from;
     std::optional<QDate> to;
+    std::optional<qint64> key; // that one result alone
+    bool keyRecords = false;   // each row read with the record of its keys
 
     bool hasPeriod() const { return from || to; }
 };

@@ -20,7 +20,8 @@ const QStringList kSystemColumns{QStringLiteral("Date"),     QStringLiteral("Tim
 
 // The measures, in ResultRow's order. The fields typed right came with the examiner's tests,
 // after the others: a file made before them lacks it.
-const QStringList kMeasureColumns{kMillisecondsColumn, kNetKeystrokesColumn, kFieldsRightColumn};
+const QStringList kMeasureColumns{kMillisecondsColumn, kNetKeystrokesColumn, kFieldsRightColumn,
+                                  kKeyRecordColumn};
 
 // The table's own spelling of each wanted column, or empty where it has none.
 QStringList spelled(const QStringList& wanted, const QStringList& present) {
@@ -49,7 +50,9 @@ Expected<void> readResults(Access& access, const ResultSelection& selection,
             return refused(QStringLiteral("the table %1 has no column %2")
                                .arg(kResultTable, kSystemColumns.at(i)));
     // The measures the table has, each read after the system's columns; -1 for one it lacks.
-    const QStringList measures = spelled(kMeasureColumns, present);
+    QStringList measures = spelled(kMeasureColumns, present);
+    if (!selection.keyRecords)
+        measures.last().clear();
     QStringList read = system;
     QList<int> at;
     for (const QString& measure : measures) {
@@ -68,6 +71,10 @@ Expected<void> readResults(Access& access, const ResultSelection& selection,
         filter += QStringLiteral(" AND %1 = ?").arg(sqlite::quoted(system.at(3)));
         filterValues << selection.test;
     }
+    if (selection.key) {
+        filter += QStringLiteral(" AND %1 = ?").arg(access.key());
+        filterValues << *selection.key;
+    }
     // The statement of every page: the rows after the last key read, in key order.
     const QString key = access.key();
     QStringList quoted;
@@ -84,16 +91,17 @@ Expected<void> readResults(Access& access, const ResultSelection& selection,
         auto page = std::make_shared<QList<ResultRow>>();
         QVariantList bound{after};
         bound << filterValues;
-        const Expected<void> outcome = access.read([page, sql, bound, server,
-                                                    at](QSqlDatabase& db) -> Expected<void> {
-            return readPage(db, server, sql, bound, [&page, &at](const QSqlQuery& query) {
-                const auto text = [&query](int index) {
-                    return index < 0 ? QString() : query.value(index + 1).toString();
-                };
-                page->append({query.value(0).toLongLong(), text(0), text(1), text(2), text(3),
-                              text(4), text(5), text(6), text(at[0]), text(at[1]), text(at[2])});
+        const Expected<void> outcome =
+            access.read([page, sql, bound, server, at](QSqlDatabase& db) -> Expected<void> {
+                return readPage(db, server, sql, bound, [&page, &at](const QSqlQuery& query) {
+                    const auto text = [&query](int index) {
+                        return index < 0 ? QString() : query.value(index + 1).toString();
+                    };
+                    page->append({query.value(0).toLongLong(), text(0), text(1), text(2), text(3),
+                                  text(4), text(5), text(6), text(at[0]), text(at[1]), text(at[2]),
+                                  text(at[3])});
+                });
             });
-        });
         if (!outcome)
             return outcome;
         for (const ResultRow& row : std::as_const(*page)) {
@@ -124,6 +132,30 @@ Expected<void> readPage(QSqlDatabase& db, bool server, const QString& sql,
     if (error.isValid())
         return failureOf(server, error, db);
     return {};
+}
+
+Expected<std::optional<qint64>> firstRecordedKey(Access& access) {
+    const Expected<QStringList> known = statements::columns(access, kResultTable);
+    if (!known)
+        return core::Unexpected(known.error());
+    const QString column = spelled({kKeyRecordColumn}, *known).first();
+    if (column.isEmpty())
+        return std::optional<qint64>();
+    const QString sql =
+        QStringLiteral("SELECT min(%1) FROM %2 WHERE %3 IS NOT NULL AND %3 <> ''")
+            .arg(access.key(), sqlite::quoted(kResultTable), sqlite::quoted(column));
+    auto found = std::make_shared<std::optional<qint64>>();
+    const bool server = access.isServer();
+    const Expected<void> read =
+        access.read([found, sql, server](QSqlDatabase& db) -> Expected<void> {
+            return readPage(db, server, sql, {}, [&found](const QSqlQuery& query) {
+                if (!query.isNull(0))
+                    *found = query.value(0).toLongLong();
+            });
+        });
+    if (!read)
+        return core::Unexpected(read.error());
+    return *found;
 }
 
 Outcome distinctResultTexts(Access& access, const QString& column, QStringList* texts) {

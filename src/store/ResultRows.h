@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 namespace store {
 
@@ -20,12 +21,15 @@ struct ResultRow {
     qint64 key = 0;
     QString date, time, agent, test, errors, accuracy, keystrokes;
     QString milliseconds, rightCharacters, fieldsRight;
+    QString keyRecord; // read only when the selection asks for it; empty where none is kept
 };
 
 // The rows of one agent and one test (each exactly as stored), or of every one where empty.
 struct ResultSelection {
     QString agent;
     QString test;
+    std::optional<qint64> key; // that one result alone
+    bool keyRecords = false;   // with each row's record of its keys (where the table keeps one)
 };
 
 // Hands each selected row to take, in key order, until take returns false. The table is read
@@ -43,6 +47,10 @@ Expected<void> readResults(Access& access, const ResultSelection& selection,
 Expected<void> readPage(QSqlDatabase& db, bool server, const QString& sql,
                         const QVariantList& values,
                         const std::function<void(const QSqlQuery& row)>& read);
+
+// The least key of a result that has a record of its keys: a result after it without one lacks
+// a record that was expected. None when no result has one, or the table keeps none.
+Expected<std::optional<qint64>> firstRecordedKey(Access& access);
 
 Outcome distinctResultTexts(Access& access, const QString& column, QStringList* texts);
 

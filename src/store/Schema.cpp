@@ -128,18 +128,19 @@ const QList<TableSchema>& schema() {
          {true, true, true, true, {}},
          {}},
         // A result is added by the main window; the admin window deletes results and edits
-        // their Date. Its measures came later, then what an examiner's test keeps.
+        // their Date. Its measures came later, then what an examiner's test keeps, then
+        // the record of its keys.
         {kResultTable,
          {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Name"),
           QStringLiteral("Test"), QStringLiteral("Errors"), QStringLiteral("Accuracy"),
           QStringLiteral("Keystroke"), kMillisecondsColumn, kNetKeystrokesColumn, kVerdictColumn,
           kPassKphColumn, kPassAccuracyColumn, kAbandonedColumn, kFocusLostColumn, kRecordsColumn,
-          kFieldsRightColumn},
+          kFieldsRightColumn, kKeyRecordColumn},
          true,
          {true, true, true, true, {QStringLiteral("Date")}},
          {kMillisecondsColumn, kNetKeystrokesColumn, kVerdictColumn, kPassKphColumn,
           kPassAccuracyColumn, kAbandonedColumn, kFocusLostColumn, kRecordsColumn,
-          kFieldsRightColumn}},
+          kFieldsRightColumn, kKeyRecordColumn}},
         // The usage row is added at Exit; no window changes it, and the admin window does not
         // show it.
         {QStringLiteral("tblSystem"),

@@ -62,6 +62,10 @@ inline const QString kAbandonedColumn = QStringLiteral("Abandoned");
 inline const QString kFocusLostColumn = QStringLiteral("FocusLost");
 inline const QString kRecordsColumn = QStringLiteral("Records");
 inline const QString kFieldsRightColumn = QStringLiteral("FieldsRight");
+// How the test was typed: every key event in its fields (core::KeyRecord, as its encoded text),
+// empty for a result stored before the program kept it. Not sealed: a certificate's code covers
+// the columns before it, so that codes given before it came still hold.
+inline const QString kKeyRecordColumn = QStringLiteral("KeyRecord");
 
 // The id a seat gives each row it sends through its outbox, made on the seat without asking
 // the server; unique on the server, so that a row sent again after a lost answer is never

@@ -11,7 +11,9 @@
 namespace store {
 
 QStringList sealedColumns() {
-    return knownTable(kResultTable)->columns;
+    QStringList columns = knownTable(kResultTable)->columns;
+    columns.removeAll(kKeyRecordColumn);
+    return columns;
 }
 
 QString SealedResult::text(const QString& column) const {
