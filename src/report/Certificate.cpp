@@ -63,7 +63,7 @@ core::Expected<std::optional<Certificate>> latestCertificate(store::Access& acce
     std::optional<store::SealedResult> latest;
     platform::DateTextReader dates;
     const store::Expected<void> read = store::readPassingResults(
-        access, {filter.agent, filter.test}, [&](const store::SealedResult& row) {
+        access, {filter.agent, filter.test, {}, false}, [&](const store::SealedResult& row) {
             const std::optional<QDate> day = dates.date(row.text(QStringLiteral("Date")));
             if (filter.hasPeriod() &&
                 (!day || (filter.from && *day < *filter.from) || (filter.to && *day > *filter.to)))

@@ -214,7 +214,7 @@ void ReportsTest::filterChoosesAgentTestAndDays() {
     QFETCH(QDate, to);
     QFETCH(QStringList, agents);
     insert(seams->databasePath(), hostileRows());
-    report::Filter filter{agent, test, std::nullopt, std::nullopt};
+    report::Filter filter{agent, test, std::nullopt, std::nullopt, {}, false};
     if (from.isValid())
         filter.from = from;
     if (to.isValid())
@@ -704,7 +704,7 @@ void ReportsTest::aCertificateNamesTheCentreAgentAndCode() {
                        "('5 Oct 2026', '12:00:00', 'Di', 'Clerk', '9', '60.0', '400', '60000', "
                        "'100', 'FAIL', '300', '')"));
     const auto read = source();
-    report::Filter cy{QStringLiteral("Cy"), QStringLiteral("Clerk"), {}, {}};
+    report::Filter cy{QStringLiteral("Cy"), QStringLiteral("Clerk"), {}, {}, {}, false};
     const core::Expected<std::optional<report::Certificate>> latest =
         report::latestCertificate(read->access(), cy);
     QVERIFY2(latest, qPrintable(latest ? QString() : latest.error()));
@@ -720,7 +720,7 @@ void ReportsTest::aCertificateNamesTheCentreAgentAndCode() {
     QCOMPARE((*earlier)->date, QStringLiteral("3 Oct 2026"));
     QVERIFY((*earlier)->code != certificate.code);
     const auto none = report::latestCertificate(
-        read->access(), {QStringLiteral("Di"), QStringLiteral("Clerk"), {}, {}});
+        read->access(), {QStringLiteral("Di"), QStringLiteral("Clerk"), {}, {}, {}, false});
     QVERIFY(none && !*none);
     // The code is the one quil-report --verify finds.
     const auto found = report::certificateWithCode(
