@@ -36,6 +36,8 @@ public:
 
     // Every event at or before ms applied (back to the start first when ms is earlier).
     const ReplayState& advanceTo(qint64 ms);
+    // The next event applied, the moment shown moved to its time; false when none is left.
+    bool step();
     const ReplayState& state() const { return current; }
     qint64 lastMs() const; // the time of the last event, 0 for none
 
