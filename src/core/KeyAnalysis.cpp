@@ -1,7 +1,5 @@
 #include "core/KeyAnalysis.h"
 
-#include "core/KeyReplay.h"
-
 #include <QHash>
 
 #include <algorithm>
@@ -77,9 +75,9 @@ void countHesitation(KeyAnalysis& analysis, int field) {
 
 // One character typed compared with the reference's character where it went. Characters typed
 // past the reference's end were expected nowhere and are not counted.
-void compare(KeyAnalysis& analysis, const ReplayState& before, const KeyEvent& event,
+void compare(KeyAnalysis& analysis, const QStringList& references, const KeyEvent& event,
              std::optional<qint64> gap) {
-    const QString reference = before.references.value(event.field);
+    const QString reference = references.value(event.field);
     if (event.at < 0 || event.at >= reference.size())
         return;
     const QChar expected = reference.at(event.at);
@@ -119,11 +117,17 @@ int percentile90Ms(std::vector<int> gaps) {
 void addToAnalysis(KeyAnalysis& analysis, const KeyRecord& record) {
     ++analysis.records;
     analysis.events += qint64(record.events.size());
-    KeyReplay replay(record);
+    static const QStringList none;
+    const auto shown = [&record](qsizetype at) {
+        return at >= 0 && at < record.records.size() ? &record.records[at] : &none;
+    };
+    const QStringList* references = shown(0);
     QHash<int, qint64> lastKey; // by field, in the record shown
     for (const KeyEvent& event : record.events) {
-        if (event.action == KeyAction::Record)
+        if (event.action == KeyAction::Record) {
+            references = shown(event.at);
             lastKey.clear();
+        }
         std::optional<qint64> gap;
         if (isKey(event) && lastKey.contains(event.field)) {
             gap = event.ms - lastKey.value(event.field);
@@ -131,10 +135,9 @@ void addToAnalysis(KeyAnalysis& analysis, const KeyRecord& record) {
                 countHesitation(analysis, event.field);
         }
         if (event.action == KeyAction::Typed && event.text.size() == 1)
-            compare(analysis, replay.state(), event, gap);
+            compare(analysis, *references, event, gap);
         if (isKey(event))
             lastKey.insert(event.field, event.ms);
-        replay.step();
     }
     analysis.kpm = kpmOf(record);
 }
