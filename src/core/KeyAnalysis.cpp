@@ -48,7 +48,8 @@ constexpr qint64 kMinuteMs = 60000;
 constexpr qint64 kHesitationMs = 1000;
 
 std::vector<KpmPoint> kpmOf(const KeyRecord& record) {
-    const qint64 end = record.events.empty() ? 0 : record.events.back().ms;
+    const qint64 end =
+        record.events.empty() ? 0 : std::min(record.events.back().ms, kLongestRecordMs);
     if (end <= 0)
         return {};
     const qint64 stretches = (end + kMinuteMs - 1) / kMinuteMs;
@@ -131,7 +132,7 @@ void addToAnalysis(KeyAnalysis& analysis, const KeyRecord& record) {
         std::optional<qint64> gap;
         if (isKey(event) && lastKey.contains(event.field)) {
             gap = event.ms - lastKey.value(event.field);
-            if (*gap > kHesitationMs)
+            if (*gap > kHesitationMs && event.field < references->size())
                 countHesitation(analysis, event.field);
         }
         if (event.action == KeyAction::Typed && event.text.size() == 1)

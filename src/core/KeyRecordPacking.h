@@ -28,7 +28,7 @@ constexpr quint8 kFormat = 1;
 constexpr quint8 kRedOnLeaving = 0x01;
 constexpr qsizetype kMostUnpacked = 16 * 1024 * 1024;
 constexpr qsizetype kMostText = kMostUnpacked * 2;
-constexpr qint64 kMostMs = qint64(1) << 40; // about 35 years
+constexpr qint64 kMostMs = kLongestRecordMs;
 
 // The kind byte's codes. 0 to 8: an event of that action written in full. The others imply
 // part of the event from the field's cursor (where the last change in that field left it).

@@ -29,7 +29,9 @@ struct ReplayState {
 };
 
 // Steps through a record: each moment is reached from the last by the events in between, so a
-// replay's frame costs only the keys since the frame before.
+// replay's frame costs only the keys since the frame before. The record must outlive the replay.
+// An event naming a field the record shown lacks changes no field; `at` and `removed` are kept
+// within the field's text.
 class KeyReplay {
 public:
     explicit KeyReplay(const KeyRecord& record);

@@ -142,7 +142,7 @@ void KeyRecordTest::recordsReadBack_data() {
         typed(61600, 1, 0, "4"),                         // the same moment
         typed(61700, 1, -3, "2", 99),                    // out of the usual, kept as it is
         keyEvent(61800, KeyAction::Field, 0, 7, 1, "?"), // fields the usual event leaves at 0
-        typed(qint64(1) << 39, 0, 0, ""),
+        typed(core::kLongestRecordMs, 0, 0, ""),
     };
     QTest::newRow("records until time, every action, non-ASCII") << several;
     QTest::newRow("a long test") << longTest();
