@@ -1,0 +1,234 @@
+// The Keystrokes window at scale: opened and drawn for an agent with a thousand results of
+// about a thousand key events each (about a million events), against the same window for an
+// agent without results; and a replay's frames over a 15-minute record of 3,750 keys played
+// four times as fast. Prints figures; never fails on timing.
+//
+//   quil-bench-keystrokes-window [results, default 1000]
+#include "BenchSeams.h"
+#include "BenchSupport.h"
+#include "core/KeyRecord.h"
+#include "records/KeystrokeResults.h"
+#include "records/ReplayPanel.h"
+#include "records/ReplayView.h"
+#include "records/frmKeystrokes.h"
+#include "store/ReadSource.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QString kAgent = QStringLiteral("Bench M. Agent");
+const QString kNobody = QStringLiteral("Nobody Yet");
+
+// A Numeric-like test typed at an agent's pace: numbers of four to seven digits, a key every
+// 120 to 400 ms, a pause now and then, one key in thirty wrong and put right with Backspace.
+core::KeyRecord generated(int keys, QRandomGenerator& random) {
+    core::KeyRecord record;
+    QStringList references;
+    for (int i = 0; i < 50; ++i) {
+        QString number;
+        for (int d = 0, length = 4 + random.bounded(4); d < length; ++d)
+            number += QChar(u'0' + random.bounded(10));
+        references << number;
+    }
+    record.records = {references};
+    qint64 ms = 0;
+    int field = 0;
+    int at = 0;
+    for (int key = 0; key < keys; ++key) {
+        ms += 120 + random.bounded(280) + (random.bounded(60) == 0 ? 1500 : 0);
+        const QString& reference = references.at(field);
+        if (at == reference.size()) {
+            field = (field + 1) % references.size();
+            at = 0;
+            record.events.push_back({ms, core::KeyAction::Field, field, 0, 0, {}});
+            continue;
+        }
+        if (random.bounded(30) == 0) {
+            const QString wrong(QChar(u'0' + random.bounded(10)));
+            record.events.push_back({ms, core::KeyAction::Typed, field, at, 0, wrong});
+            ms += 150;
+            record.events.push_back(
+                {ms, core::KeyAction::Erased, field, at, 1, core::kBackspaceKey});
+            ++key;
+            continue;
+        }
+        record.events.push_back(
+            {ms, core::KeyAction::Typed, field, at, 0, QString(reference.at(at))});
+        ++at;
+    }
+    return record;
+}
+
+bool fill(const QString& database, int results, qint64* bytes) {
+    QRandomGenerator random(28);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "bench-keys");
+        db.setDatabaseName(database);
+        QSqlQuery query(db);
+        ok = db.open() && db.transaction() &&
+             query.prepare(QStringLiteral(
+                 "INSERT INTO tblRem (Date, Time, Name, Test, Errors, Accuracy, Keystroke, "
+                 "Milliseconds, NetKeystrokes, KeyRecord) VALUES (?, '10:00:00', ?, 'Numeric', "
+                 "'2', '97.5', '1000', '300000', '980', ?)"));
+        for (int i = 0; ok && i < results; ++i) {
+            const QString encoded = core::encodeKeyRecord(generated(950 + i % 100, random));
+            *bytes += encoded.size();
+            query.addBindValue(QStringLiteral("%1 Oct 2026").arg(1 + i % 28));
+            query.addBindValue(kAgent);
+            query.addBindValue(encoded);
+            ok = query.exec();
+        }
+        ok = ok && db.commit();
+        if (!ok)
+            std::fprintf(stderr, "cannot fill the table: %s\n",
+                         qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-keys"));
+    return ok;
+}
+
+// Opened for the agent: read, shown, and the first paint of the whole window done.
+double openOnce(const QString& agent, qint64* events) {
+    QElapsedTimer timer;
+    timer.start();
+    auto* window = new frmKeystrokes;
+    window->showAgent(agent);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        std::fprintf(stderr, "the window was never exposed\n");
+    window->repaint();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    *events = window->shown().analysis.events;
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ms;
+}
+
+void openFigures(int results) {
+    std::vector<double> empty;
+    std::vector<double> full;
+    qint64 events = 0;
+    qint64 none = 0;
+    // Taking turns, so that a machine growing busier weighs on both alike.
+    for (int i = 0; i < 5; ++i) {
+        empty.push_back(openOnce(kNobody, &none));
+        full.push_back(openOnce(kAgent, &events));
+    }
+    const bench::Summary base = bench::summarize(empty);
+    const bench::Summary many = bench::summarize(full);
+
+    QString error;
+    const QString file =
+        QDir(platform::ProgramFolder::instance().path()).filePath(QStringLiteral("dbTWRes.mdb"));
+    const auto source = store::ReadSource::file(file, &error);
+    std::vector<double> reads;
+    for (int i = 0; source && i < 5; ++i) {
+        records::KeystrokeResults read;
+        report::Filter filter;
+        filter.agent = kAgent;
+        QElapsedTimer timer;
+        timer.start();
+        records::readKeystrokes(source->access(), filter, &read);
+        reads.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    const bench::Summary read = bench::summarize(reads);
+    std::printf("Keystrokes window: no results %.1f ms; %d results, %lld key events %.1f ms "
+                "(median of 5, %.1f to %.1f ms) = %.2f x; of which reading and adding up the "
+                "records %.1f ms\n",
+                base.median, results, qlonglong(events), many.median, many.min, many.max,
+                many.median / base.median, read.median);
+    bench::figure(QStringLiteral("Keystrokes window: %1 results (%2 key events) opened and drawn, "
+                                 "against none")
+                      .arg(results)
+                      .arg(events),
+                  QStringLiteral("%1 ms / %2 ms = %3 x %4")
+                      .arg(many.median, 0, 'f', 1)
+                      .arg(base.median, 0, 'f', 1)
+                      .arg(many.median / base.median, 0, 'f', 2)
+                      .arg(bench::mark(many.median <= 300)),
+                  QStringLiteral("within 300 ms"));
+}
+
+void replayFigures() {
+    QRandomGenerator random(15);
+    const core::KeyRecord record = generated(3750, random);
+    bench::SteppedClock clock;
+    platform::Clock::replaceWith(&clock);
+    records::ReplayPanel panel;
+    panel.resize(760, 520);
+    panel.load(record);
+    panel.show();
+    if (!QTest::qWaitForWindowExposed(&panel))
+        std::fprintf(stderr, "the replay was never exposed\n");
+    panel.speed->setCurrentIndex(2); // 4x
+    // A paint alone, nothing replayed: the floor of a frame.
+    std::vector<double> paints;
+    for (int i = 0; i < 200; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        panel.view->repaint();
+        paints.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::vector<double> frames;
+    panel.play();
+    while (panel.playing()) {
+        clock.advance(17);
+        QElapsedTimer timer;
+        timer.start();
+        panel.frame();
+        panel.view->repaint();
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    platform::Clock::replaceWith(nullptr);
+    const bench::Summary paint = bench::summarize(paints);
+    const bench::Summary frame = bench::summarize(frames);
+    std::printf("Replay of %zu key events over %.1f minutes at 4x: %zu frames, median %.3f ms, "
+                "p99 %.3f ms, max %.3f ms; a paint alone %.3f ms (median) = %.2f x; the 60 Hz "
+                "frame 16.7 ms = %.2f x the longest\n",
+                record.events.size(), double(panel.lastMs()) / 60000, frames.size(), frame.median,
+                frame.p99, frame.max, paint.median, frame.median / paint.median, 16.7 / frame.max);
+    bench::figure(QStringLiteral("Replay frame of a %1-key record at 4x: median / max, against "
+                                 "a paint alone")
+                      .arg(record.events.size()),
+                  QStringLiteral("%1 / %2 ms (paint %3 ms = %4 x) %5")
+                      .arg(frame.median, 0, 'f', 2)
+                      .arg(frame.max, 0, 'f', 2)
+                      .arg(paint.median, 0, 'f', 2)
+                      .arg(frame.median / paint.median, 0, 'f', 2)
+                      .arg(bench::mark(frame.max <= 16.7)),
+                  QStringLiteral("each within 16.7 ms"));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    bench::offscreenByDefault();
+    QApplication app(argc, argv);
+    bench::answerBoxes();
+    const int results = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000;
+    QTemporaryDir dir;
+    if (!dir.isValid() || !bench::makeProgramFolder(dir.path(), false, kAgent))
+        return 1;
+    qint64 bytes = 0;
+    if (!fill(QDir(dir.path()).filePath(QStringLiteral("dbTWRes.mdb")), results, &bytes))
+        return 1;
+    std::printf("%d records stored, %.1f MB of record text (%.0f bytes each)\n", results,
+                double(bytes) / 1e6, double(bytes) / std::max(1, results));
+    openFigures(results);
+    replayFigures();
+    return 0;
+}
