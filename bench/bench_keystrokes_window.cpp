@@ -6,6 +6,7 @@
 //   quil-bench-keystrokes-window [results, default 1000]
 #include "BenchSeams.h"
 #include "BenchSupport.h"
+#include "core/KeyAnalysis.h"
 #include "core/KeyRecord.h"
 #include "records/KeystrokeResults.h"
 #include "records/ReplayPanel.h"
@@ -118,6 +119,44 @@ double openOnce(const QString& agent, qint64* events) {
     return ms;
 }
 
+// The steps of reading the records, each timed alone.
+struct Parts {
+    double rows = 0;
+    double decode = 0;
+    double add = 0;
+};
+
+Parts partsOf(store::Access& access) {
+    Parts parts;
+    QElapsedTimer timer;
+    timer.start();
+    QStringList texts;
+    report::Filter filter;
+    filter.agent = kAgent;
+    filter.keyRecords = true;
+    report::Unreadable unreadable;
+    report::readRows(
+        access, filter,
+        [&texts](const report::Row& row) {
+            texts << row.stored.keyRecord;
+            return true;
+        },
+        &unreadable);
+    parts.rows = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    std::vector<core::KeyRecord> decoded;
+    for (const QString& text : texts)
+        if (auto record = core::decodeKeyRecord(text))
+            decoded.push_back(std::move(*record));
+    parts.decode = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    core::KeyAnalysis analysis;
+    for (const core::KeyRecord& record : decoded)
+        core::addToAnalysis(analysis, record);
+    parts.add = double(timer.nsecsElapsed()) / 1e6;
+    return parts;
+}
+
 void openFigures(int results) {
     std::vector<double> empty;
     std::vector<double> full;
@@ -146,11 +185,13 @@ void openFigures(int results) {
         reads.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     const bench::Summary read = bench::summarize(reads);
+    const Parts parts = source ? partsOf(source->access()) : Parts{};
     std::printf("Keystrokes window: no results %.1f ms; %d results, %lld key events %.1f ms "
                 "(median of 5, %.1f to %.1f ms) = %.2f x; of which reading and adding up the "
-                "records %.1f ms\n",
+                "records %.1f ms (the rows with their texts %.1f ms, decoding %.1f ms, adding up "
+                "%.1f ms)\n",
                 base.median, results, qlonglong(events), many.median, many.min, many.max,
-                many.median / base.median, read.median);
+                many.median / base.median, read.median, parts.rows, parts.decode, parts.add);
     bench::figure(QStringLiteral("Keystrokes window: %1 results (%2 key events) opened and drawn, "
                                  "against none")
                       .arg(results)
@@ -180,7 +221,7 @@ void replayFigures() {
     for (int i = 0; i < 200; ++i) {
         QElapsedTimer timer;
         timer.start();
-        panel.view->repaint();
+        panel.repaint();
         paints.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::vector<double> frames;
@@ -190,7 +231,9 @@ void replayFigures() {
         QElapsedTimer timer;
         timer.start();
         panel.frame();
-        panel.view->repaint();
+        // What the frame changed laid out and painted: the fields, the slider, the labels.
+        QCoreApplication::sendPostedEvents();
+        panel.repaint();
         frames.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     platform::Clock::replaceWith(nullptr);

@@ -157,6 +157,12 @@ void KeystrokesWindowTest::theTableShowsExpectedAgainstTyped() {
     window->results->selectRow(0);
     QCOMPARE(keys->item(keys->rowCount() - 1, 0)->text(), QStringLiteral("n"));
     QCOMPARE(window->analysis().records, 2);
+    // The times before each key are the analysis's own figures.
+    for (int r = 0; r < keys->rowCount(); ++r) {
+        const core::ExpectedKey& key = window->analysis().keys[keys->item(r, 0)->text().at(0)];
+        QCOMPARE(keys->item(r, 5)->text().toInt(), core::medianMs(key.gapsMs));
+        QCOMPARE(keys->item(r, 6)->text().toInt(), core::percentile90Ms(key.gapsMs));
+    }
     QVERIFY(seams->boxes.isEmpty());
 }
 
