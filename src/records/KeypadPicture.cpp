@@ -97,8 +97,18 @@ QString KeypadPicture::label(QChar key) const {
     return rate == rates.cend() ? name : name + QLatin1Char('\n') + percent(*rate);
 }
 
+double KeypadPicture::keysWide() const {
+    return letters ? kLettersLeft + kLettersWidth : kPadWidth + 2.4;
+}
+
+// As high as the keys drawn at that width need, no higher.
+int KeypadPicture::heightForWidth(int width) const {
+    const double unit = std::min(double(kLargestKey), (width - 2) / keysWide());
+    return int(unit * (kKeysHigh + kLegendHigh)) + 2;
+}
+
 QSize KeypadPicture::sizeHint() const {
-    const double wide = letters ? kLettersLeft + kLettersWidth : kPadWidth + 2.4;
+    const double wide = keysWide();
     return QSize(int(wide * kLargestKey), int((kKeysHigh + kLegendHigh) * kLargestKey));
 }
 
@@ -109,7 +119,7 @@ QSize KeypadPicture::minimumSizeHint() const {
 void KeypadPicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double wide = letters ? kLettersLeft + kLettersWidth : kPadWidth + 2.4;
+    const double wide = keysWide();
     const double unit = std::min(
         {double(kLargestKey), (width() - 2) / wide, (height() - 2) / (kKeysHigh + kLegendHigh)});
     const QPointF origin(1, 1);

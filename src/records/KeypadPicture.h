@@ -24,6 +24,8 @@ public:
     double worstRate() const { return worst; }
 
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
     QSize minimumSizeHint() const override;
 
 protected:
@@ -36,6 +38,7 @@ private:
     };
     QList<Key> keys() const;
     QString label(QChar key) const;
+    double keysWide() const;
 
     QMap<QChar, double> rates; // of the keys expected at least once
     double worst = 0;

@@ -94,7 +94,7 @@ void frmKeystrokes::createControls() {
     split->addWidget(results);
     split->addWidget(shownSide);
     split->setStretchFactor(1, 1);
-    split->setSizes({300, 660});
+    split->setSizes({340, 620});
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(unreadable, 1);
     buttons->addWidget(closeButton, 0, Qt::AlignBottom);
@@ -137,7 +137,7 @@ QWidget* frmKeystrokes::rhythmPage() {
     kpm->setObjectName(QStringLiteral("kpm"));
     kpm->setRenderHint(QPainter::Antialiasing);
     auto* row = new QHBoxLayout;
-    row->addWidget(hesitations);
+    row->addWidget(hesitations, 1);
     row->addWidget(kpm, 3);
     auto* column = new QVBoxLayout(page);
     column->addWidget(rhythmSummary);

@@ -179,8 +179,7 @@ void frmKeystrokes::choose(int row) {
         }
         const auto last = std::find_if(read.results.crbegin(), read.results.crend(),
                                        [](const auto& result) { return result.events >= 0; });
-        showAnalysis(QStringLiteral("Keystrokes per minute: the latest result (%1 %2, %3)")
-                         .arg(last->date, last->time, last->test));
+        showAnalysis(QStringLiteral("The latest result, %1 %2").arg(last->date, last->time));
         return;
     }
     const records::KeystrokeResult& result = read.results.at(row - 1);
@@ -199,7 +198,7 @@ void frmKeystrokes::choose(int row) {
     chosenAnalysis = core::KeyAnalysis{};
     core::addToAnalysis(chosenAnalysis, *record);
     replay->load(*record);
-    showAnalysis(QStringLiteral("Keystrokes per minute"));
+    showAnalysis(QStringLiteral("%1 %2").arg(result.date, result.time));
 }
 
 void frmKeystrokes::showNothing(const QString& why) {
@@ -267,7 +266,6 @@ void frmKeystrokes::fillRhythm(const QString& chartTitle) {
     chart->setTitle(chartTitle);
     auto* minutes = new QValueAxis(chart);
     minutes->setTitleText(QStringLiteral("Minutes from the start"));
-    minutes->setLabelFormat(QStringLiteral("%.0f"));
     auto* perMinute = new QValueAxis(chart);
     perMinute->setTitleText(QStringLiteral("Keystrokes per minute"));
     perMinute->setLabelFormat(QStringLiteral("%.0f"));
@@ -277,8 +275,12 @@ void frmKeystrokes::fillRhythm(const QString& chartTitle) {
         points << QPointF(point.minute, point.kpm);
         most = std::max(most, point.kpm);
     }
-    minutes->setRange(0, std::max(1.0, points.isEmpty() ? 0.0 : points.last().x()));
+    // Whole minutes, or tenths for a test shorter than five.
+    const double length = std::max(1.0, points.isEmpty() ? 0.0 : points.last().x());
+    minutes->setRange(0, length);
+    minutes->setLabelFormat(length < 5 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
     perMinute->setRange(0, std::max(10.0, most * 1.15));
+    perMinute->applyNiceNumbers();
     chart->addAxis(minutes, Qt::AlignBottom);
     chart->addAxis(perMinute, Qt::AlignLeft);
     auto* line = new QLineSeries(chart);
