@@ -26,9 +26,16 @@
 #include <QTest>
 
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 const QString kAgent = QStringLiteral("Bench M. Agent");
 const QString kNobody = QStringLiteral("Nobody Yet");
@@ -225,9 +232,11 @@ void replayFigures() {
         paints.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::vector<double> frames;
+    std::vector<double> cpu; // the frame's own processor time: what a busy machine cannot add to
     panel.play();
     while (panel.playing()) {
         clock.advance(17);
+        const double cpuBefore = threadCpuMs();
         QElapsedTimer timer;
         timer.start();
         panel.frame();
@@ -235,24 +244,29 @@ void replayFigures() {
         QCoreApplication::sendPostedEvents();
         panel.repaint();
         frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(threadCpuMs() - cpuBefore);
     }
     platform::Clock::replaceWith(nullptr);
+    const bench::Summary ownCpu = bench::summarize(cpu);
     const bench::Summary paint = bench::summarize(paints);
     const bench::Summary frame = bench::summarize(frames);
     std::printf("Replay of %zu key events over %.1f minutes at 4x: %zu frames, median %.3f ms, "
                 "p99 %.3f ms, max %.3f ms; a paint alone %.3f ms (median) = %.2f x; the 60 Hz "
-                "frame 16.7 ms = %.2f x the longest\n",
+                "frame 16.7 ms = %.2f x the longest; processor time of a frame: median %.3f ms, "
+                "p99 %.3f ms, max %.3f ms\n",
                 record.events.size(), double(panel.lastMs()) / 60000, frames.size(), frame.median,
                 frame.p99, frame.max, paint.median, frame.median / paint.median, 16.7 / frame.max);
     bench::figure(QStringLiteral("Replay frame of a %1-key record at 4x: median / max, against "
                                  "a paint alone")
                       .arg(record.events.size()),
-                  QStringLiteral("%1 / %2 ms (paint %3 ms = %4 x) %5")
+                  QStringLiteral("%1 / %2 ms, processor %6 / %7 ms (paint %3 ms = %4 x) %5")
                       .arg(frame.median, 0, 'f', 2)
                       .arg(frame.max, 0, 'f', 2)
                       .arg(paint.median, 0, 'f', 2)
                       .arg(frame.median / paint.median, 0, 'f', 2)
-                      .arg(bench::mark(frame.max <= 16.7)),
+                      .arg(bench::mark(frame.max <= 16.7))
+                      .arg(ownCpu.median, 0, 'f', 2)
+                      .arg(ownCpu.max, 0, 'f', 2),
                   QStringLiteral("each within 16.7 ms"));
 }
 
