@@ -255,7 +255,8 @@ void replayFigures() {
                 "frame 16.7 ms = %.2f x the longest; processor time of a frame: median %.3f ms, "
                 "p99 %.3f ms, max %.3f ms\n",
                 record.events.size(), double(panel.lastMs()) / 60000, frames.size(), frame.median,
-                frame.p99, frame.max, paint.median, frame.median / paint.median, 16.7 / frame.max);
+                frame.p99, frame.max, paint.median, frame.median / paint.median, 16.7 / frame.max,
+                ownCpu.median, ownCpu.p99, ownCpu.max);
     bench::figure(QStringLiteral("Replay frame of a %1-key record at 4x: median / max, against "
                                  "a paint alone")
                       .arg(record.events.size()),

@@ -35,10 +35,11 @@ store::Outcome readKeystrokes(store::Access& access, const report::Filter& filte
     const auto take = [read](const report::Row& row) {
         KeystrokeResult result = listed(row);
         if (!row.stored.keyRecord.isEmpty()) {
+            // Kept either way: a record that cannot be read says why when it is chosen.
+            result.encoded = row.stored.keyRecord;
             const auto record = core::decodeKeyRecord(row.stored.keyRecord);
             if (record) {
                 result.events = qint64(record->events.size());
-                result.encoded = row.stored.keyRecord;
                 core::addToAnalysis(read->analysis, *record);
             } else if (read->unreadableRecords++ == 0) {
                 read->unreadableReason = record.error();

@@ -20,8 +20,8 @@ struct KeystrokeResult {
     QString time;
     QString test;
     QString accuracy;
-    qint64 events = -1; // key events in its record; -1: stored without one
-    QString encoded;
+    qint64 events = -1; // key events in its record; -1: none, or none that can be read
+    QString encoded;    // empty: stored without a record
 };
 
 // An agent's results in a period, and what their records show together.

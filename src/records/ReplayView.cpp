@@ -25,6 +25,11 @@ ReplayView::ReplayView(QWidget* parent) : QWidget(parent) {
 void ReplayView::setRecord(const core::KeyRecord* shown) {
     record = shown;
     state = nullptr;
+    measure();
+}
+
+// The cells' width, in the font now (a new zoom gives another).
+void ReplayView::measure() {
     places = 0;
     // Wide enough for the longest reference, and for a few characters more than it.
     const QFontMetrics metrics(font());
@@ -42,6 +47,12 @@ void ReplayView::setRecord(const core::KeyRecord* shown) {
     cellWidth = std::min(widest + 2 * kPadding, 360);
     updateGeometry();
     update();
+}
+
+void ReplayView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        measure();
+    QWidget::changeEvent(event);
 }
 
 void ReplayView::setState(const core::ReplayState* shown) {

@@ -25,8 +25,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void measure();
     int cells() const;
     int columnsFor(int width) const;
     int rowHeight() const;

@@ -153,8 +153,9 @@ void frmKeystrokes::fillList(bool oneResult) {
         results->setItem(r + 1, 1, cell(result.time));
         results->setItem(r + 1, 2, cell(result.test));
         results->setItem(r + 1, 3,
-                         result.events >= 0 ? number(result.events)
-                                            : cell(QStringLiteral("none"), true));
+                         result.events >= 0         ? number(result.events)
+                         : result.encoded.isEmpty() ? cell(QStringLiteral("none"), true)
+                                                    : cell(QStringLiteral("unreadable"), true));
         results->setItem(r + 1, 4, cell(result.accuracy, true));
     }
     sizeColumns(*results, {QStringLiteral("30 Sep 2026"), QStringLiteral("00:00"),
@@ -183,7 +184,7 @@ void frmKeystrokes::choose(int row) {
         return;
     }
     const records::KeystrokeResult& result = read.results.at(row - 1);
-    if (result.events < 0) {
+    if (result.encoded.isEmpty()) {
         replay->clear(QStringLiteral("No keystroke record."));
         showNothing(QStringLiteral("No keystroke record: this result was stored without one."));
         return;

@@ -242,6 +242,22 @@ void KeystrokesWindowTest::aResultWithoutARecordSaysSo() {
     QCOMPARE(window->results->rowCount(), 2);
     QVERIFY(window->noRecord->isVisible());
     QVERIFY(window->agentName->text().contains(QLatin1String("Ann")));
+
+    // A text that is no record is said to be one that cannot be read, and left out.
+    quiltest::execute(seams->databasePath(),
+                      QStringLiteral("INSERT INTO tblRem (Date, Time, Name, Test, Errors, "
+                                     "Accuracy, Keystroke, Milliseconds, NetKeystrokes, "
+                                     "KeyRecord) VALUES ") +
+                          row("4 Oct 2026", "Ann", "Numeric", "not a record"));
+    window->showAgent(QStringLiteral("Ann"));
+    QCOMPARE(window->results->item(4, 3)->text(), QStringLiteral("unreadable"));
+    QCOMPARE(window->shown().analysis.records, 2);
+    QVERIFY(window->unreadable->isVisible());
+    window->results->selectRow(4);
+    QVERIFY2(window->noRecord->text().startsWith(
+                 QLatin1String("The keystroke record of this result cannot be read")),
+             qPrintable(window->noRecord->text()));
+    QVERIFY(seams->boxes.isEmpty());
 }
 
 void KeystrokesWindowTest::reportsOpensItForTheAgentOrTheRowChosen() {
