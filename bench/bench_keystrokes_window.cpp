@@ -110,7 +110,8 @@ bool fill(const QString& database, int results, qint64* bytes) {
 }
 
 // Opened for the agent: read, shown, and the first paint of the whole window done.
-double openOnce(const QString& agent, qint64* events) {
+double openOnce(const QString& agent, qint64* events, std::vector<double>* cpu) {
+    const double cpuBefore = threadCpuMs();
     QElapsedTimer timer;
     timer.start();
     auto* window = new frmKeystrokes;
@@ -120,6 +121,7 @@ double openOnce(const QString& agent, qint64* events) {
         std::fprintf(stderr, "the window was never exposed\n");
     window->repaint();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
+    cpu->push_back(threadCpuMs() - cpuBefore);
     *events = window->shown().analysis.events;
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -167,15 +169,22 @@ Parts partsOf(store::Access& access) {
 void openFigures(int results) {
     std::vector<double> empty;
     std::vector<double> full;
+    std::vector<double> emptyCpu; // the event thread's own processor time
+    std::vector<double> fullCpu;
     qint64 events = 0;
     qint64 none = 0;
     // Taking turns, so that a machine growing busier weighs on both alike.
     for (int i = 0; i < 5; ++i) {
-        empty.push_back(openOnce(kNobody, &none));
-        full.push_back(openOnce(kAgent, &events));
+        empty.push_back(openOnce(kNobody, &none, &emptyCpu));
+        full.push_back(openOnce(kAgent, &events, &fullCpu));
     }
     const bench::Summary base = bench::summarize(empty);
     const bench::Summary many = bench::summarize(full);
+    const bench::Summary baseCpu = bench::summarize(emptyCpu);
+    const bench::Summary manyCpu = bench::summarize(fullCpu);
+    std::printf("Keystrokes window, processor time of the event thread: no results %.1f ms; "
+                "%d results %.1f ms (median of 5) = %.2f x\n",
+                baseCpu.median, results, manyCpu.median, manyCpu.median / baseCpu.median);
 
     QString error;
     const QString file =
@@ -203,11 +212,12 @@ void openFigures(int results) {
                                  "against none")
                       .arg(results)
                       .arg(events),
-                  QStringLiteral("%1 ms / %2 ms = %3 x %4")
+                  QStringLiteral("%1 ms / %2 ms = %3 x, processor %5 ms %4")
                       .arg(many.median, 0, 'f', 1)
                       .arg(base.median, 0, 'f', 1)
                       .arg(many.median / base.median, 0, 'f', 2)
-                      .arg(bench::mark(many.median <= 300)),
+                      .arg(bench::mark(many.median <= 300))
+                      .arg(manyCpu.median, 0, 'f', 1),
                   QStringLiteral("within 300 ms"));
 }
 
