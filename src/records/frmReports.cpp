@@ -120,6 +120,7 @@ void frmReports::createControls() {
     reportPdf = records::grayButton(this, "reportPdf", QStringLiteral("Report &PDF..."), {});
     print = records::grayButton(this, "print", QStringLiteral("P&rint..."), {});
     progress = records::grayButton(this, "progress", QStringLiteral("Progre&ss..."), {});
+    keystrokes = records::grayButton(this, "keystrokes", QStringLiteral("&Keystrokes..."), {});
     certificate = records::grayButton(this, "certificate", QStringLiteral("Certif&icate..."), {});
     certificate->setEnabled(false);
     closeButton = records::grayButton(this, "close", QStringLiteral("C&lose"), {});
@@ -129,7 +130,7 @@ void frmReports::createControls() {
     layoutChoice->addWidget(summaryPage);
     layoutChoice->addStretch();
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {exportCsv, reportPdf, print, progress, certificate})
+    for (QPushButton* button : {exportCsv, reportPdf, print, progress, keystrokes, certificate})
         buttons->addWidget(button);
     buttons->addStretch();
     buttons->addWidget(closeButton);
@@ -154,11 +155,13 @@ void frmReports::createControls() {
     connect(print, &QPushButton::clicked, this, &frmReports::print_Click);
     connect(progress, &QPushButton::clicked, this, &frmReports::progress_Click);
     connect(certificate, &QPushButton::clicked, this, &frmReports::certificate_Click);
-    connect(summary, &QTableWidget::itemSelectionChanged, this,
-            [this] { certificate->setEnabled(chosenOwnTest() != nullptr); });
+    connect(summary, &QTableWidget::itemSelectionChanged, this, [this] {
+        certificate->setEnabled(chosenOwnTest() != nullptr);
+        enableAgentButtons();
+    });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(agent, &QComboBox::currentIndexChanged, this,
-            [this](int index) { progress->setEnabled(index > 0); });
+    connect(agent, &QComboBox::currentIndexChanged, this, &frmReports::enableAgentButtons);
+    connect(keystrokes, &QPushButton::clicked, this, &frmReports::keystrokes_Click);
 }
 
 void frmReports::describeControls() {
@@ -186,6 +189,9 @@ void frmReports::describeControls() {
         {print, QStringLiteral("Print"), QStringLiteral("Prints the report after a preview")},
         {progress, QStringLiteral("Progress"),
          QStringLiteral("Shows the chosen agent's progress as a chart")},
+        {keystrokes, QStringLiteral("Keystrokes"),
+         QStringLiteral("Shows what the keystroke records of the chosen agent, or of the "
+                        "summary's chosen row, show")},
         {certificate, QStringLiteral("Certificate"),
          QStringLiteral("Writes the certificate of the chosen agent's latest passing result of "
                         "the chosen examiner's test to a PDF file")},
@@ -228,7 +234,7 @@ bool frmReports::fillLists() {
     test->clear();
     test->addItem(kEveryTest);
     test->addItems(tests);
-    progress->setEnabled(false);
+    enableAgentButtons();
     return outcome.ok;
 }
 
@@ -273,6 +279,7 @@ void frmReports::showResults() {
     summary->setRowCount(0);
     shown = content.summaries;
     certificate->setEnabled(false);
+    enableAgentButtons();
     if (!read) {
         count->setText(QStringLiteral("The results could not be read."));
         showUnreadable({});
@@ -291,6 +298,12 @@ void frmReports::showResults() {
     }
     count->setText(QStringLiteral("%1 results, %2").arg(content.results).arg(content.period));
     showUnreadable(content.unreadable);
+}
+
+// Progress needs an agent chosen; Keystrokes an agent or a row of the summary.
+void frmReports::enableAgentButtons() {
+    progress->setEnabled(agent->currentIndex() > 0);
+    keystrokes->setEnabled(agent->currentIndex() > 0 || chosenRow() != nullptr);
 }
 
 void frmReports::showUnreadable(const report::Unreadable& rows) {

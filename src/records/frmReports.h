@@ -22,9 +22,9 @@ class QTableWidget;
 // agent, test and period (the days read from the stored date texts; a result whose date
 // cannot be read is counted and named), each agent's best and average per test, and the ways
 // the results leave the program: Export CSV, Report PDF (a page per agent or one summary
-// page), Print with a preview, Progress for the agent chosen, and the certificate of a passing
-// result of an examiner's test. Each step reads the store
-// afresh (the file, or the training room's server) and keeps nothing open.
+// page), Print with a preview, Progress and Keystrokes for the agent chosen, and the certificate of
+// a passing result of an examiner's test. Each step reads the store afresh (the file, or the
+// training room's server) and keeps nothing open.
 class frmReports : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +46,7 @@ public:
     QPushButton* reportPdf;
     QPushButton* print;
     QPushButton* progress;
+    QPushButton* keystrokes;  // for the agent chosen, or the agent and test of the summary's row
     QPushButton* certificate; // for an examiner's test's row of the summary
     QPushButton* closeButton;
 
@@ -68,6 +69,9 @@ public slots:
     void reportPdf_Click();
     void print_Click();
     void progress_Click();
+    // The Keystrokes window for the summary's row chosen (its agent and test), else for the
+    // agent chosen; within the period chosen.
+    void keystrokes_Click();
     // The certificate of the latest passing result of the agent and test of the summary's row
     // chosen, within the period chosen.
     void certificate_Click();
@@ -89,6 +93,8 @@ private:
     QString suggestedPath(const QString& extension) const;
     // The summary's row chosen, when it is of an examiner's test.
     const report::TestSummary* chosenOwnTest() const;
+    const report::TestSummary* chosenRow() const;
+    void enableAgentButtons();
 
     QList<report::TestSummary> shown; // the summary's rows
     std::shared_ptr<store::Access> examiner;

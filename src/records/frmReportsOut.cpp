@@ -1,5 +1,6 @@
 // The Reports window: the ways the results leave the program (CSV, PDF, the printer) and the
 // way to an agent's progress.
+#include "records/frmKeystrokes.h"
 #include "records/frmProgress.h"
 #include "records/frmReports.h"
 
@@ -137,18 +138,36 @@ void frmReports::progress_Click() {
     ui::openOver(*this, *chart);
 }
 
+void frmReports::keystrokes_Click() {
+    const report::Filter chosen = filter();
+    QString name = chosen.agent;
+    QString ofTest = chosen.test;
+    if (const report::TestSummary* row = chosenRow()) {
+        name = row->agent;
+        ofTest = row->test;
+    }
+    if (name.isEmpty())
+        return;
+    frmKeystrokes* window = Windows::show<frmKeystrokes>();
+    window->showAgent(name, chosen.from, chosen.to, ofTest);
+    ui::openOver(*this, *window);
+}
+
 void frmReports::useExaminer(std::shared_ptr<store::Access> access) {
     examiner = std::move(access);
 }
 
-const report::TestSummary* frmReports::chosenOwnTest() const {
+const report::TestSummary* frmReports::chosenRow() const {
     const QList<QTableWidgetItem*> chosen = summary->selectedItems();
     if (chosen.isEmpty())
         return nullptr;
     const int row = chosen.first()->row();
-    if (row < 0 || row >= shown.size() || shown.at(row).systemTest)
-        return nullptr;
-    return &shown.at(row);
+    return row < 0 || row >= shown.size() ? nullptr : &shown.at(row);
+}
+
+const report::TestSummary* frmReports::chosenOwnTest() const {
+    const report::TestSummary* row = chosenRow();
+    return row && !row->systemTest ? row : nullptr;
 }
 
 void frmReports::certificate_Click() {
