@@ -98,7 +98,8 @@ public:
     QAction* new_;
     QAction* sa;
     QAction* sssss;
-    QAction* progress; // the signed-in agent's Progress window
+    QAction* progress;   // the signed-in agent's Progress window
+    QAction* keystrokes; // what the signed-in agent's records of keys show
     QAction* exit;
     QAction* Test;
     QAction* alpha;
@@ -182,6 +183,7 @@ public slots:
     void amd_Click();
     void result_Click();
     void progress_Click();
+    void keystrokes_Click();
 
     // About and Help (app/frmEntryHelp.cpp).
     void About_Click();

@@ -150,8 +150,11 @@ void frmEntry::createMenus() {
     // times is Exit); only for an agent signed in.
     menuList->addSeparator();
     progress = menuItem(menuList, "progress", QStringLiteral("Progress"));
-    connect(menuList, &QMenu::aboutToShow, this,
-            [this] { progress->setEnabled(!Label21->text().isEmpty()); });
+    keystrokes = menuItem(menuList, "keystrokes", QStringLiteral("Keystrokes"));
+    connect(menuList, &QMenu::aboutToShow, this, [this] {
+        for (QAction* item : {progress, keystrokes})
+            item->setEnabled(!Label21->text().isEmpty());
+    });
 
     QMenu* testList = submenu("Test", QStringLiteral("Test"));
     Test = testList->menuAction();
@@ -167,12 +170,17 @@ void frmEntry::createMenus() {
     help = menuItem(nullptr, "help", QStringLiteral("Help"));
 
     using Handler = void (frmEntry::*)();
-    const std::pair<QAction*, Handler> handlers[] = {
-        {new_, &frmEntry::new__Click},   {sa, &frmEntry::sa_Click},
-        {sssss, &frmEntry::sssss_Click}, {progress, &frmEntry::progress_Click},
-        {exit, &frmEntry::exit_Click},   {Reste, &frmEntry::Reste_Click},
-        {amd, &frmEntry::amd_Click},     {result, &frmEntry::result_Click},
-        {About, &frmEntry::About_Click}, {help, &frmEntry::help_Click}};
+    const std::pair<QAction*, Handler> handlers[] = {{new_, &frmEntry::new__Click},
+                                                     {sa, &frmEntry::sa_Click},
+                                                     {sssss, &frmEntry::sssss_Click},
+                                                     {progress, &frmEntry::progress_Click},
+                                                     {keystrokes, &frmEntry::keystrokes_Click},
+                                                     {exit, &frmEntry::exit_Click},
+                                                     {Reste, &frmEntry::Reste_Click},
+                                                     {amd, &frmEntry::amd_Click},
+                                                     {result, &frmEntry::result_Click},
+                                                     {About, &frmEntry::About_Click},
+                                                     {help, &frmEntry::help_Click}};
     for (const auto& [item, handler] : handlers)
         connect(item, &QAction::triggered, this, handler);
     const std::pair<QAction*, Handler> tests[] = {{alpha, &frmEntry::alpha_Click},

@@ -1,6 +1,7 @@
 // The main window's menu items that open the records windows.
 #include "app/frmEntry.h"
 #include "records/frmAdm.h"
+#include "records/frmKeystrokes.h"
 #include "records/frmMn.h"
 #include "records/frmProgress.h"
 #include "records/frmRemarks.h"
@@ -43,4 +44,13 @@ void frmEntry::progress_Click() {
     frmProgress* chart = Windows::show<frmProgress>();
     chart->showAgent(Label21->text());
     ui::openOver(*this, *chart);
+}
+
+// What the signed-in agent's records of keys show, over the main window.
+void frmEntry::keystrokes_Click() {
+    if (Label21->text().isEmpty())
+        return;
+    frmKeystrokes* window = Windows::show<frmKeystrokes>();
+    window->showAgent(Label21->text());
+    ui::openOver(*this, *window);
 }

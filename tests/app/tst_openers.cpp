@@ -4,11 +4,15 @@
 #include "agents/frmLog.h"
 #include "app/frmEntry.h"
 #include "core/IdleSelector.h"
+#include "records/frmKeystrokes.h"
+#include "records/frmProgress.h"
 #include "support/Seams.h"
 #include "ui/Windows.h"
 #include "ui/frmAbout.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -24,6 +28,7 @@ private slots:
     void opensCentredOnTheMainWindow_data();
     void opensCentredOnTheMainWindow();
     void aRegistrationOpenedAgainKeepsItsPlace();
+    void theAgentsOwnWindowsOpenOnlyForAnAgent();
 
 private:
     std::unique_ptr<quiltest::Seams> seams;
@@ -42,6 +47,8 @@ void OpenersTest::init() {
 
 void OpenersTest::cleanup() {
     delete Windows::find<frmAbout>();
+    delete Windows::find<frmKeystrokes>();
+    delete Windows::find<frmProgress>();
     delete Windows::find<frmAgent>();
     delete Windows::find<frmLog>();
     delete main.data();
@@ -85,6 +92,30 @@ void OpenersTest::aRegistrationOpenedAgainKeepsItsPlace() {
     main->new_->trigger();
     QCOMPARE(Windows::find<frmAgent>(), registration);
     QCOMPARE(registration->pos(), QPoint(5, 7));
+}
+
+// Progress and Keystrokes stand below the system's items of the Menu, for the agent signed in:
+// each opens over the main window for that agent, and neither opens for nobody.
+void OpenersTest::theAgentsOwnWindowsOpenOnlyForAnAgent() {
+    QMenu* menuList = main->menu->menu();
+    const QList<QAction*> items = menuList->actions();
+    QCOMPARE(items.indexOf(main->keystrokes), items.indexOf(main->progress) + 1);
+    emit menuList->aboutToShow();
+    QVERIFY(!main->progress->isEnabled() && !main->keystrokes->isEnabled());
+    main->keystrokes->trigger();
+    QVERIFY(!Windows::find<frmKeystrokes>());
+
+    main->Label21->setText(QStringLiteral("Ann"));
+    emit menuList->aboutToShow();
+    QVERIFY(main->progress->isEnabled() && main->keystrokes->isEnabled());
+    main->keystrokes->trigger();
+    frmKeystrokes* keys = Windows::find<frmKeystrokes>();
+    QVERIFY(keys && keys->isVisible());
+    QVERIFY2(keys->agentName->text().contains(QStringLiteral("Ann")),
+             qPrintable(keys->agentName->text()));
+    QVERIFY(!main->isEnabled());
+    keys->close();
+    QVERIFY(main->isEnabled());
 }
 
 QTEST_MAIN(OpenersTest)
