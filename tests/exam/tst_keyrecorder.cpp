@@ -1,7 +1,9 @@
 // The record of every key of a test: scripted keys sent to the real main window, the test run
 // out, and the record read back from the row it stored.
 #include "app/frmEntry.h"
+#include "core/IdleSelector.h"
 #include "core/KeyRecord.h"
+#include "core/KeyReplay.h"
 #include "exam/EntryField.h"
 #include "exam/OwnField.h"
 #include "store/ReadSource.h"
@@ -298,6 +300,17 @@ void KeyRecorderTest::recordEqualsTheKeysSent() {
     play(script);
     if (QTest::currentTestFailed())
         return;
+    QStringList typedTexts;
+    if (kind == QLatin1String("numeric"))
+        for (EntryField* field : std::as_const(window->numericFields))
+            typedTexts << field->text();
+    else if (kind == QLatin1String("alpha"))
+        for (EntryField* field : std::as_const(window->wordFields))
+            typedTexts << field->text();
+    else
+        for (int k = 1; k <= kForm.size(); ++k)
+            typedTexts
+                << window->findChild<exam::OwnField*>(QStringLiteral("ownField%1").arg(k))->text();
     seams->clock.elapsed = startedAt + 60'000;
     endTest(kind);
 
@@ -310,6 +323,11 @@ void KeyRecorderTest::recordEqualsTheKeysSent() {
     if (nextRecord)
         QCOMPARE(record->records[1], (QStringList{"5678", "Bea"}));
     QCOMPARE(record->redOnLeaving, kind != QLatin1String("exam"));
+    // The record alone rebuilds the fields as they were.
+    QStringList replayed;
+    for (const core::ReplayField& field : core::replayAt(*record, 60'000).fields)
+        replayed << field.text;
+    QCOMPARE(replayed, typedTexts);
 }
 
 // The row keeps its record in the seat's outbox while the server is down (killed), and the
