@@ -55,6 +55,7 @@ void NumericRound::start() {
         for (int k = 0; k < core::kNumericFields; ++k)
             parts.references[k]->setText(QLatin1String(core::kNumberSets[set][k]));
     }
+    startRecording();
 }
 
 void NumericRound::done() {
@@ -97,6 +98,7 @@ void NumericRound::finish(const QString& firstLine, bool timedOut) {
 }
 
 void NumericRound::reset() {
+    recorder.stop();
     parts.menuItem.setEnabled(true);
     stopCountdown();
     parts.seconds.setText(kSeconds);
