@@ -14,6 +14,8 @@
 #include "Desktop.h"
 #include "InstalledProgram.h"
 #include "VirtualScreen.h"
+#include "core/KeyRecord.h"
+#include "core/KeyReplay.h"
 #include "store/Schema.h"
 #include "support/Rows.h"
 #include "support/TestStore.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -66,6 +69,35 @@ constexpr int kMenuWaitMs = 5000;
 constexpr int kAlphaTimeOutMs = 35000 + 25000;
 // Done takes a test only once each of the first ten fields holds something.
 constexpr int kAlphaRequiredFields = 10;
+
+// The stored record of a result's keys: the characters typed into each field, in order (a key
+// that typed nothing is not among them), and the fields as the replay rebuilds them at the end.
+struct TypedKeys {
+    QStringList typed;
+    QStringList rebuilt;
+    int pasted = 0;
+    int references = 0;
+};
+
+std::optional<TypedKeys> typedKeys(const QString& stored) {
+    const auto record = core::decodeKeyRecord(stored);
+    if (!record || record->records.isEmpty())
+        return std::nullopt;
+    TypedKeys keys;
+    keys.references = int(record->records.first().size());
+    for (int field = 0; field < keys.references; ++field)
+        keys.typed << QString();
+    for (const core::KeyEvent& event : record->events) {
+        if (event.action == core::KeyAction::Typed && event.field < keys.references)
+            keys.typed[event.field] += event.text;
+        keys.pasted += event.action == core::KeyAction::Pasted ? 1 : 0;
+    }
+    const core::ReplayState end =
+        core::replayAt(*record, record->events.empty() ? 0 : record->events.back().ms);
+    for (const core::ReplayField& field : end.fields)
+        keys.rebuilt << field.text;
+    return keys;
+}
 
 // Places in the windows, in pixels from the top left corner of their client area. The menu titles
 // are where the main window's menu bar draws them in the program's font (as in
@@ -272,6 +304,22 @@ void EndToEnd::theDatabaseHoldsTheRun() {
         QVERIFY2(!row[0].isEmpty() && !row[1].isEmpty(), qPrintable(row.join(QLatin1Char('|'))));
     }
 
+    // Each row keeps the record of its keys: every field of the Numeric test typed "0000", key
+    // by key; the Alpha test's fields as typed (nothing on the file, where it timed out).
+    const QList<QStringList> records =
+        quiltest::columns(database, store::kResultTable, {store::kKeyRecordColumn});
+    const auto numericKeys = typedKeys(records[0][0]);
+    QVERIFY2(numericKeys, qPrintable(records[0][0]));
+    QCOMPARE(numericKeys->references, 20);
+    QCOMPARE(numericKeys->typed, QStringList(20, QStringLiteral("0000")));
+    QCOMPARE(numericKeys->rebuilt, numericKeys->typed);
+    QCOMPARE(numericKeys->pasted, 0);
+    const auto alphaKeys = typedKeys(records[1][0]);
+    QVERIFY2(alphaKeys, qPrintable(records[1][0]));
+    QCOMPARE(
+        alphaKeys->typed.mid(0, kAlphaRequiredFields),
+        QStringList(kAlphaRequiredFields, quiltest::onServer() ? QStringLiteral("x") : QString()));
+
     // Date, Time, Elapsed, LastAgent.
     const QList<QStringList> usage = quiltest::rows(database, QStringLiteral("tblSystem"));
     QCOMPARE(usage.size(), 1);
@@ -340,6 +388,14 @@ void EndToEnd::theStoreHoldsTheExaminersResult() {
                                       "98.0", "", "0", "1", "5"}));
     // The system's tests keep none of the verdict's columns.
     QCOMPARE(results[0].mid(6), QStringList(7, QString()));
+    // The examiner's test keeps its keys: each field as typed, none pasted.
+    const QString stored = quiltest::columns(program->databasePath(), store::kResultTable,
+                                             {store::kKeyRecordColumn})[2][0];
+    const auto keys = typedKeys(stored);
+    QVERIFY2(keys, qPrintable(stored));
+    QCOMPARE(keys->typed, kOwnRecord);
+    QCOMPARE(keys->rebuilt, kOwnRecord);
+    QCOMPARE(keys->pasted, 0);
 }
 
 std::optional<e2e::Window> EndToEnd::window(const QString& title, int timeoutMs) {
