@@ -183,7 +183,8 @@ void ReportFlagsTest::thePdfListsTheFlaggedResults() {
     const quiltest::ToolRun text = quiltest::runTool(
         QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     QCOMPARE(text.exitCode, 0);
-    const QString words = text.out.remove(QChar(0x2068)).remove(QChar(0x2069)).simplified();
+    const QString words =
+        QString(text.out).remove(QChar(0x2068)).remove(QChar(0x2069)).simplified();
     QVERIFY2(words.contains(QLatin1String("Flagged for review (1)")), qPrintable(words));
     QVERIFY2(words.contains(flaggedRow), qPrintable(words));
     // The list stays on the one page, above the signature.

@@ -147,6 +147,7 @@ void ReportToolTest::writesEveryKeyEventOfTheChosenResults_data() {
     QTest::addColumn<QStringList>("filter");
     QTest::addColumn<QByteArray>("rows"); // after the header
     QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("damagedToo"); // the damaged record of 1 Oct chosen, and named
     const QByteArray ann = "2,Ann,alpha,2026-10-02,09:00:00,1,100,c,c\r\n"
                            "2,Ann,alpha,2026-10-02,09:00:00,1,250,a,x\r\n"
                            "2,Ann,alpha,2026-10-02,09:00:00,1,400,,backspace\r\n"
@@ -163,16 +164,17 @@ void ReportToolTest::writesEveryKeyEventOfTheChosenResults_data() {
                            "2,Ann,alpha,2026-10-02,09:00:00,1,5500,a,'=\r\n"
                            "2,Ann,alpha,2026-10-02,09:00:00,1,5600,,refused 7\r\n";
     const QByteArray ben = "3,Ben,Numeric,2026-10-03,09:00:00,1,90,4,4\r\n";
-    // Ann's Numeric result of 1 Oct has no record: it writes nothing.
+    // Ann's Numeric result of 1 Oct has a record that cannot be read: it writes nothing.
     QTest::newRow("every result") << QStringList{} << ann + ben
-                                  << QStringLiteral("16 key events of 2 results");
-    QTest::newRow("an agent") << QStringList{"--agent", "Ann"} << ann
-                              << QStringLiteral("15 key events of 1 results");
+                                  << QStringLiteral("16 key events of 2 results") << true;
+    QTest::newRow("an agent") << QStringList{"--agent", "Ann", "--test", "alpha"} << ann
+                              << QStringLiteral("15 key events of 1 results") << false;
     QTest::newRow("a test and days")
-        << QStringList{"--test", "Numeric", "--from", "2026-10-01", "--to", "2026-10-03"} << ben
-        << QStringLiteral("1 key events of 1 results");
-    QTest::newRow("a day without a record") << QStringList{"--to", "2026-10-01"} << QByteArray()
-                                            << QStringLiteral("0 key events of 0 results");
+        << QStringList{"--test", "Numeric", "--from", "2026-10-02", "--to", "2026-10-03"} << ben
+        << QStringLiteral("1 key events of 1 results") << false;
+    QTest::newRow("a day without a readable record")
+        << QStringList{"--to", "2026-10-01"} << QByteArray()
+        << QStringLiteral("0 key events of 0 results") << true;
 }
 
 // The rows of hand-made records, as a script reads them.
@@ -180,8 +182,11 @@ void ReportToolTest::writesEveryKeyEventOfTheChosenResults() {
     QFETCH(QStringList, filter);
     QFETCH(QByteArray, rows);
     QFETCH(QString, written);
+    QFETCH(bool, damagedToo);
     if (quiltest::onServer())
         QSKIP("a FOLDER names a file");
+    quiltest::execute(seams->databasePath(),
+                      QStringLiteral("UPDATE tblRem SET KeyRecord = 'not a record' WHERE ID = 1"));
     const core::KeyRecord ben{{{QStringLiteral("4")}},
                               true,
                               {{90, core::KeyAction::Typed, 0, 0, 0, QStringLiteral("4")}}};
@@ -190,11 +195,15 @@ void ReportToolTest::writesEveryKeyEventOfTheChosenResults() {
                           QStringLiteral("UPDATE tblRem SET KeyRecord = '%1' WHERE ID = %2")
                               .arg(core::encodeKeyRecord(record))
                               .arg(key));
-    const QString csv = out.filePath(QStringLiteral("keys.csv"));
+    const QString csv =
+        out.filePath(QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(".csv"));
     const ToolRun exported = runTool(
         builtTool(), QStringList{seams->folder(), QStringLiteral("--keystrokes"), csv} + filter);
     QVERIFY2(exported.exitCode == 0, qPrintable(exported.all()));
     QCOMPARE(exported.out, QStringLiteral("Wrote %1 to %2\n").arg(written, csv));
+    QCOMPARE(exported.err.contains(QLatin1String("quil-report: 1 result has a record of its keys "
+                                                 "that cannot be read and is left out: result 1.")),
+             damagedToo);
     QCOMPARE(contentOf(csv),
              "Result,Agent,Test,Date,Time,Field,Milliseconds,Expected,Typed\r\n" + rows);
 }
