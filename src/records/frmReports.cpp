@@ -285,10 +285,10 @@ void frmReports::showResults() {
     for (int r = 0; r < content.summaries.size(); ++r) {
         for (int c = 0; c < columns.size(); ++c) {
             auto* item = new QTableWidgetItem(columns.at(c).cell(content.summaries.at(r)));
-            // Plain text: a stored date's text is never read as markup.
+            // Plain text, each line whole: a stored date's text is never read as markup.
             if (columns.at(c).cellTip)
                 item->setToolTip(Qt::convertFromPlainText(
-                    columns.at(c).cellTip(content.summaries.at(r)), Qt::WhiteSpaceNoWrap));
+                    columns.at(c).cellTip(content.summaries.at(r)), Qt::WhiteSpacePre));
             if (columns.at(c).right)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             summary->setItem(r, c, item);
