@@ -70,19 +70,18 @@ store::Outcome readRows(store::Access& access, const Filter& filter,
         access, {filter.agent, filter.test, filter.key, records},
         [&](const store::ResultRow& stored) {
             Row row = rowOf(stored, texts);
-            if (filter.flags) {
+            const bool chosen = row.date ? !(filter.from && *row.date < *filter.from) &&
+                                               !(filter.to && *row.date > *filter.to)
+                                         : !filter.hasPeriod();
+            // Only a result chosen has its record read; then the record is let go.
+            if (chosen && filter.flags)
                 row.flags = core::storedKeyFlags(stored.keyRecord,
                                                  firstRecorded && stored.key > *firstRecorded);
-                if (!filter.keyRecords)
-                    row.stored.keyRecord.clear();
-            }
-            if (!row.date) {
-                unreadable->add(stored);
-                return filter.hasPeriod() || take(row);
-            }
-            if ((filter.from && *row.date < *filter.from) || (filter.to && *row.date > *filter.to))
-                return true;
-            return take(row);
+            if (!filter.keyRecords)
+                row.stored.keyRecord.clear();
+            if (!row.date)
+                unreadable->add(row.stored);
+            return !chosen || take(row);
         },
         records ? kRecordPageRows : kPageRows);
 }
