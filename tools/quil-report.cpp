@@ -1,6 +1,6 @@
-// quil-report: the results of Quil's Data Entry as a CSV file or a PDF report, from the command
-// line, for scripts and scheduled exports. It reads the store the program would use and
-// changes nothing in it.
+// quil-report: the results of Quil's Data Entry as a CSV file or a PDF report, or their keys
+// as CSV, from the command line, for scripts and scheduled exports. It reads the store the program
+// would use and changes nothing in it.
 
 #include "common/ExaminerSignIn.h"
 #include "core/Expected.h"
@@ -8,6 +8,7 @@
 #include "platform/ChosenFile.h"
 #include "platform/DateText.h"
 #include "report/CsvExport.h"
+#include "report/KeystrokeCsv.h"
 #include "report/Report.h"
 #include "reporting/ReportStore.h"
 #include "reporting/Verify.h"
@@ -40,6 +41,11 @@ struct Options {
     QCommandLineOption pdf{QStringLiteral("pdf"),
                            QStringLiteral("Writes the report to FILE as PDF: a page per agent."),
                            QStringLiteral("FILE")};
+    QCommandLineOption keystrokes{
+        QStringLiteral("keystrokes"),
+        QStringLiteral("Writes every key event of the results' records to FILE as CSV, one row "
+                       "an event; a result without a record writes none."),
+        QStringLiteral("FILE")};
     QCommandLineOption summary{QStringLiteral("summary"),
                                QStringLiteral("With --pdf: one summary page of every agent "
                                               "instead of a page per agent.")};
@@ -72,14 +78,16 @@ struct Options {
                        "FILE; - reads it from standard input. Without it, it is asked."),
         QStringLiteral("FILE")};
     QList<QCommandLineOption> all() const {
-        return {csv, pdf, summary, agent, test, from, to, replace, verify, passwordFile};
+        return {csv,  pdf, keystrokes, summary, agent,       test,
+                from, to,  replace,    verify,  passwordFile};
     }
 };
 
 QCommandLineOption describe(QCommandLineParser& parser, const Options& options) {
     parser.setApplicationDescription(QStringLiteral(
         "Writes the results of Quil's Data Entry as a CSV file (--csv) or a PDF report (--pdf), "
-        "chosen by agent, test and dates, or checks a certificate's code (--verify). It reads the "
+        "or their key events as CSV (--keystrokes), chosen by agent, test and dates, or checks a "
+        "certificate's code (--verify). It reads the "
         "store the program beside it uses: the "
         "database file in FOLDER when one is given, else the server its settings file names, "
         "else the file where the program looks for it. The store is only read. FILE is written "
@@ -93,10 +101,12 @@ QCommandLineOption describe(QCommandLineParser& parser, const Options& options) 
     return help;
 }
 
+enum class Output { Csv, Pdf, Keystrokes };
+
 struct Request {
     report::Filter filter;
     QString file;
-    bool pdf = false;
+    Output output = Output::Csv;
     report::Layout layout = report::Layout::PagePerAgent;
     QString folder;
 };
@@ -110,14 +120,25 @@ core::Expected<Request> request(const QCommandLineParser& parser, const Options&
     }
     if (parser.isSet(options.passwordFile))
         return core::Unexpected(QStringLiteral("--admin-password-file is for --verify"));
-    if (parser.isSet(options.csv) == parser.isSet(options.pdf))
-        return core::Unexpected(QStringLiteral("give one of --csv FILE and --pdf FILE"));
+    const std::pair<const QCommandLineOption*, Output> outputs[]{
+        {&options.csv, Output::Csv},
+        {&options.pdf, Output::Pdf},
+        {&options.keystrokes, Output::Keystrokes}};
+    Request made;
+    int given = 0;
+    for (const auto& [option, output] : outputs) {
+        if (!parser.isSet(*option))
+            continue;
+        ++given;
+        made.output = output;
+        made.file = parser.value(*option);
+    }
+    if (given != 1)
+        return core::Unexpected(
+            QStringLiteral("give one of --csv FILE, --pdf FILE and --keystrokes FILE"));
     if (parser.positionalArguments().size() > 1)
         return core::Unexpected(QStringLiteral("more than one folder given"));
-    Request made;
-    made.pdf = parser.isSet(options.pdf);
-    made.file = parser.value(made.pdf ? options.pdf : options.csv);
-    if (parser.isSet(options.summary) && !made.pdf)
+    if (parser.isSet(options.summary) && made.output != Output::Pdf)
         return core::Unexpected(QStringLiteral("--summary is for --pdf"));
     if (parser.isSet(options.summary))
         made.layout = report::Layout::SummaryPage;
@@ -136,6 +157,50 @@ core::Expected<Request> request(const QCommandLineParser& parser, const Options&
     if (made.filter.from && made.filter.to && *made.filter.from > *made.filter.to)
         return core::Unexpected(QStringLiteral("--from is after --to"));
     return made;
+}
+
+// What a file written holds, in the words that say it, and what the store held that the
+// file leaves out or shows as stored.
+struct Written {
+    QString what;
+    QStringList notes;
+};
+
+core::Expected<Written> writeOutput(const Request& asked, const reporttool::OpenStore& store,
+                                    platform::ChosenFile& file) {
+    QString error;
+    store::Access& access = store.source->access();
+    switch (asked.output) {
+    case Output::Pdf: {
+        report::ReportContent content;
+        const store::Outcome read =
+            report::collectReport(access, asked.filter, asked.layout, &content);
+        if (!read.ok)
+            return core::Unexpected(
+                QStringLiteral("%1: %2").arg(store.source->where(), read.error));
+        if (!report::writePdf(file, content, asked.layout, &error))
+            return core::Unexpected(error);
+        return Written{QStringLiteral("%1 results").arg(content.results),
+                       {content.unreadable.text()}};
+    }
+    case Output::Csv: {
+        report::Exported exported;
+        if (!report::exportCsv(access, asked.filter, file, &exported, &error))
+            return core::Unexpected(error);
+        return Written{QStringLiteral("%1 results").arg(exported.rows),
+                       {exported.unreadable.text()}};
+    }
+    case Output::Keystrokes: {
+        report::KeystrokesExported exported;
+        if (!report::exportKeystrokes(access, asked.filter, file, &exported, &error))
+            return core::Unexpected(error);
+        return Written{QStringLiteral("%1 key events of %2 results")
+                           .arg(exported.events)
+                           .arg(exported.results),
+                       {exported.unreadable.text(), exported.unreadableText()}};
+    }
+    }
+    return core::Unexpected(QStringLiteral("nothing to write"));
 }
 
 // The file to write, judged once it is opened: never the database, whatever links lead there,
@@ -157,28 +222,13 @@ int write(const Request& asked, bool replace) {
                 ? QStringLiteral("%1 exists; give --replace to replace it").arg(asked.file)
                 : QStringLiteral("%1 cannot be written: %2").arg(asked.file, file.errorString()));
 
-    report::Unreadable unreadable;
-    qint64 rows = 0;
-    if (asked.pdf) {
-        report::ReportContent content;
-        const store::Outcome read =
-            report::collectReport(store.source->access(), asked.filter, asked.layout, &content);
-        if (!read.ok)
-            return failure(QStringLiteral("%1: %2").arg(store.source->where(), read.error));
-        if (!report::writePdf(file, content, asked.layout, &error))
-            return failure(error);
-        unreadable = content.unreadable;
-        rows = content.results;
-    } else {
-        report::Exported exported;
-        if (!report::exportCsv(store.source->access(), asked.filter, file, &exported, &error))
-            return failure(error);
-        unreadable = exported.unreadable;
-        rows = exported.rows;
-    }
-    if (unreadable.count > 0)
-        print(stderr, QStringLiteral("quil-report: ") + unreadable.text());
-    print(stdout, QStringLiteral("Wrote %1 results to %2").arg(rows).arg(asked.file));
+    const core::Expected<Written> written = writeOutput(asked, store, file);
+    if (!written)
+        return failure(written.error());
+    for (const QString& note : written->notes)
+        if (!note.isEmpty())
+            print(stderr, QStringLiteral("quil-report: ") + note);
+    print(stdout, QStringLiteral("Wrote %1 to %2").arg(written->what, asked.file));
     return 0;
 }
 
@@ -189,8 +239,8 @@ int verify(const QCommandLineParser& parser, const Options& options) {
             return usageError(
                 QStringLiteral("--%1 is given more than once").arg(given->names().first()));
     for (const QCommandLineOption* other :
-         {&options.csv, &options.pdf, &options.summary, &options.agent, &options.test,
-          &options.from, &options.to, &options.replace})
+         {&options.csv, &options.pdf, &options.keystrokes, &options.summary, &options.agent,
+          &options.test, &options.from, &options.to, &options.replace})
         if (parser.isSet(*other))
             return usageError(QStringLiteral("--verify takes no --%1").arg(other->names().first()));
     if (parser.positionalArguments().size() > 1)

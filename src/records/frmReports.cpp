@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -291,12 +292,19 @@ void frmReports::showResults() {
     for (int r = 0; r < content.summaries.size(); ++r) {
         for (int c = 0; c < columns.size(); ++c) {
             auto* item = new QTableWidgetItem(columns.at(c).cell(content.summaries.at(r)));
+            // Plain text, each line whole: a stored date's text is never read as markup.
+            if (columns.at(c).cellTip)
+                item->setToolTip(Qt::convertFromPlainText(
+                    columns.at(c).cellTip(content.summaries.at(r)), Qt::WhiteSpacePre));
             if (columns.at(c).right)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             summary->setItem(r, c, item);
         }
     }
-    count->setText(QStringLiteral("%1 results, %2").arg(content.results).arg(content.period));
+    QString counted = QStringLiteral("%1 results, %2").arg(content.results).arg(content.period);
+    if (!content.flagged.isEmpty())
+        counted += QStringLiteral("; %1 flagged for review").arg(content.flagged.size());
+    count->setText(counted);
     showUnreadable(content.unreadable);
 }
 

@@ -27,16 +27,6 @@ template <Stored field> QString shown(const Row& row) {
     return isolated(row.stored.*field);
 }
 
-// The date and time in ISO 8601 where their texts can be read, as stored where not.
-QString isoDate(const Row& row) {
-    return row.date ? row.date->toString(Qt::ISODate) : core::inertText(row.stored.date);
-}
-
-QString isoTime(const Row& row) {
-    return row.time ? row.time->toString(QStringLiteral("HH:mm:ss"))
-                    : core::inertText(row.stored.time);
-}
-
 // The date in the system's short form where it can be read, else the stored text.
 QString shortDate(const Row& row) {
     return row.date ? dateText(*row.date) : isolated(row.stored.date);
@@ -68,6 +58,10 @@ QString fieldsRight(const Row& row) {
     return decimalText(row.fieldsRight);
 }
 
+QString flags(const Row& row) {
+    return core::flagReasons(row.flags);
+}
+
 // A summary's accuracy in the column of its kind.
 template <bool system> QString bestAccuracy(const TestSummary& s) {
     return s.systemTest == system ? decimalText(s.bestAccuracy) : QString();
@@ -94,6 +88,29 @@ QString day(const std::optional<QDate>& date) {
     return date ? dateText(*date) : QString();
 }
 
+const QString kFlaggedTip = QStringLiteral(
+    "Results flagged for a person to review, never a verdict: text that arrived without keys "
+    "(pasted, or keys faster than any person types), long stretches away from the program, or "
+    "no record of the keys where one was expected. Point at a row's figure for its results");
+
+QString flagged(const TestSummary& s) {
+    return s.flagged == 0 ? QString() : QString::number(s.flagged);
+}
+
+// Each flagged result named by its date and time, with its reasons.
+QString flaggedResults(const TestSummary& s) {
+    if (s.flagged == 0)
+        return {};
+    QStringList lines{QStringLiteral("Flagged for review:")};
+    for (const Row& row : s.flaggedNamed)
+        lines << QStringLiteral("%1 %2: %3")
+                     .arg(row.date ? dateText(*row.date) : row.stored.date, row.stored.time,
+                          core::flagReasons(row.flags));
+    if (s.flagged > s.flaggedNamed.size())
+        lines << QStringLiteral("and %1 more").arg(s.flagged - s.flaggedNamed.size());
+    return lines.join(QLatin1Char('\n'));
+}
+
 const QList<SummaryColumn>& allSummaryColumns() {
     using S = TestSummary;
     static const QList<SummaryColumn> columns{
@@ -113,6 +130,13 @@ const QList<SummaryColumn>& allSummaryColumns() {
          .right = true,
          .summaryShare = 0.05,
          .agentShare = 0.06,
+         .inWindow = true},
+        // The printed report lists the flagged results themselves.
+        {.title = QStringLiteral("Flagged"),
+         .tip = kFlaggedTip,
+         .cell = flagged,
+         .cellTip = flaggedResults,
+         .right = true,
          .inWindow = true},
         {.title = QStringLiteral("Best accuracy (credits)"),
          .tip = kCreditsTip,
@@ -198,16 +222,25 @@ bool shownIn(const SummaryColumn& column, SummaryPlace place) {
 
 } // namespace
 
+QString csvDate(const Row& row) {
+    return row.date ? row.date->toString(Qt::ISODate) : core::inertText(row.stored.date);
+}
+
+QString csvTime(const Row& row) {
+    return row.time ? row.time->toString(QStringLiteral("HH:mm:ss"))
+                    : core::inertText(row.stored.time);
+}
+
 const QList<ResultColumn>& resultColumns() {
     using R = store::ResultRow;
     static const QList<ResultColumn> columns{
         {.csvTitle = QStringLiteral("Date"),
-         .csvField = isoDate,
+         .csvField = csvDate,
          .pageTitle = QStringLiteral("Date"),
          .pageCell = shortDate,
          .share = 0.10},
         {.csvTitle = QStringLiteral("Time"),
-         .csvField = isoTime,
+         .csvField = csvTime,
          .pageTitle = QStringLiteral("Time"),
          .pageCell = shown<&R::time>,
          .share = 0.10},
@@ -266,7 +299,9 @@ const QList<ResultColumn>& resultColumns() {
          .pageTitle = QStringLiteral("Net KPH"),
          .pageCell = net,
          .share = 0.08,
-         .right = true}};
+         .right = true},
+        // Our own words; the printed report lists the flagged results apart.
+        {.csvTitle = QStringLiteral("Flags"), .csvField = flags, .csvLast = true}};
     return columns;
 }
 

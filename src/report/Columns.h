@@ -28,6 +28,10 @@ struct ResultColumn {
 
 // In the order the page shows them.
 const QList<ResultColumn>& resultColumns();
+// A result's date and time as the export writes them: in ISO 8601 where their texts can be
+// read, as stored (made inert) where not.
+QString csvDate(const Row& row);
+QString csvTime(const Row& row);
 // The export's, in its order.
 const QList<ResultColumn>& csvColumns();
 
@@ -40,6 +44,8 @@ struct SummaryColumn {
     QString title = {};
     QString tip = {}; // what the figure is, where the window shows it
     QString (*cell)(const TestSummary&) = nullptr;
+    // Plain text the window shows over a row's cell (lines apart); empty for none.
+    QString (*cellTip)(const TestSummary&) = nullptr;
     bool right = false;      // a number, standing at the column's right
     bool stored = false;     // a stored text, set apart on the page (isolated)
     double summaryShare = 0; // of the summary page's width; 0: not on that page

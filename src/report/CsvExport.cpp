@@ -35,8 +35,10 @@ bool exportCsv(store::Access& access, const Filter& filter, platform::ChosenFile
         return false;
     }
     bool written = file.write(core::csvRecord(csvHeader()).toUtf8()) >= 0;
+    Filter flagged = filter;
+    flagged.flags = true;
     const store::Outcome outcome = readRows(
-        access, filter,
+        access, flagged,
         [&](const Row& row) {
             written = file.write(core::csvRecord(csvFields(row)).toUtf8()) >= 0;
             if (!written)

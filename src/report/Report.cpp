@@ -60,6 +60,31 @@ QStringList resultCells(const Row& row) {
     return cells;
 }
 
+// The results flagged for review, each with its reasons: their own table under the results,
+// which keeps every measure's column whole.
+void flaggedTable(ReportPainter& page, const QList<const Row*>& flagged, bool withAgent,
+                  const QString& continued) {
+    if (flagged.isEmpty())
+        return;
+    page.gap(4);
+    page.line(QStringLiteral("Flagged for review (%1)").arg(flagged.size()), 10, true);
+    QList<Column> columns{{QStringLiteral("Date"), 0.10}, {QStringLiteral("Time"), 0.08}};
+    if (withAgent)
+        columns << Column{QStringLiteral("Agent"), 0.20};
+    columns << Column{QStringLiteral("Test"), withAgent ? 0.22 : 0.30}
+            << Column{QStringLiteral("Reasons"), withAgent ? 0.40 : 0.52};
+    QList<QStringList> rows;
+    for (const Row* row : flagged) {
+        QStringList cells{row->date ? dateText(*row->date) : isolated(row->stored.date),
+                          isolated(row->stored.time)};
+        if (withAgent)
+            cells << isolated(row->stored.agent);
+        cells << isolated(row->stored.test) << core::flagReasons(row->flags);
+        rows << cells;
+    }
+    page.table(columns, rows, continued);
+}
+
 void heading(ReportPainter& page, const ReportContent& content, const QString& subject) {
     page.title(isolated(content.centre));
     page.line(subject, 12, true);
@@ -100,6 +125,11 @@ void agentPages(ReportPainter& page, const ReportContent& content) {
         for (const Row& row : agent.rows)
             rows << resultCells(row);
         page.table(pageResultColumns(), rows, name + QStringLiteral(", results (continued)"));
+        QList<const Row*> flagged;
+        for (const Row& row : agent.rows)
+            if (!row.flags.isEmpty())
+                flagged << &row;
+        flaggedTable(page, flagged, false, name + QStringLiteral(", flagged (continued)"));
         closing(page, content, &agent == &content.agents.constLast());
     }
 }
@@ -117,6 +147,10 @@ void summaryPage(ReportPainter& page, const ReportContent& content) {
     page.table(perTestColumns(true), rows, QStringLiteral("Summary (continued)"));
     if (content.results == 0)
         page.line(QStringLiteral("No result was found."), 9);
+    QList<const Row*> flagged;
+    for (const Row& row : content.flagged)
+        flagged << &row;
+    flaggedTable(page, flagged, true, QStringLiteral("Flagged for review (continued)"));
     closing(page, content, true);
 }
 
@@ -135,13 +169,17 @@ store::Outcome collectReport(store::Access& access, const Filter& filter, Layout
     *content = ReportContent{};
     content->centre = centreName();
     content->filter = filter;
+    Filter flagged = filter;
+    flagged.flags = true;
     Summaries summaries;
     QMap<QString, QList<Row>> byAgent;
     const store::Outcome outcome = readRows(
-        access, filter,
+        access, flagged,
         [&](const Row& row) {
             summaries.add(row);
             ++content->results;
+            if (!row.flags.isEmpty())
+                content->flagged << row;
             if (layout == Layout::PagePerAgent)
                 byAgent[row.stored.agent] << row;
             return true;

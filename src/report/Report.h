@@ -37,18 +37,21 @@ struct ReportContent {
     QString period;               // the period covered, in words
     QList<TestSummary> summaries; // every agent's, by agent and test
     QList<AgentResults> agents;   // by name; only for a page per agent
+    QList<Row> flagged;           // the results flagged for review, in key order
     Unreadable unreadable;
     qint64 results = 0;
 };
 
-// Reads what the report shows. The results of a page per agent are held (a printed report
-// of them is as large); a summary holds only its sums.
+// Reads what the report shows, each result with its flags for review. The results of a page
+// per agent are held (a printed report of them is as large); a summary holds only its sums and
+// the results flagged.
 store::Outcome collectReport(store::Access& access, const Filter& filter, Layout layout,
                              ReportContent* content);
 
 // Paints the report onto device (a PDF writer, a printer) from its current page on: the
 // centre's name, the agent, the period covered, best and average accuracy and KPH per test,
-// each result in a table, and a line for the examiner's signature. The text stays text, in a
+// each result in a table, the results flagged for review with their reasons, and a line for the
+// examiner's signature. The text stays text, in a
 // face the PDF embeds.
 void paintReport(QPagedPaintDevice& device, const ReportContent& content, Layout layout);
 

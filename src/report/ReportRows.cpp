@@ -10,6 +10,11 @@ namespace report {
 
 namespace {
 
+// Rows in a page: as the store reads them, and fewer with their records of keys, which take a
+// few KiB each.
+constexpr int kPageRows = 2000;
+constexpr int kRecordPageRows = 200;
+
 Row rowOf(const store::ResultRow& stored, platform::DateTextReader& texts) {
     return Row{stored,
                texts.date(stored.date),
@@ -51,19 +56,34 @@ QString Unreadable::text() const {
 store::Outcome readRows(store::Access& access, const Filter& filter,
                         const std::function<bool(const Row&)>& take, Unreadable* unreadable) {
     unreadable->leftOut = filter.hasPeriod();
+    // A result after the first one kept with a record was expected to have one.
+    std::optional<qint64> firstRecorded;
+    if (filter.flags) {
+        const store::Expected<std::optional<qint64>> first = store::firstRecordedKey(access);
+        if (!first)
+            return store::Expected<void>(core::Unexpected(first.error()));
+        firstRecorded = *first;
+    }
+    const bool records = filter.keyRecords || filter.flags;
     platform::DateTextReader texts;
-    return store::readResults(access, {filter.agent, filter.test, filter.key, filter.keyRecords},
-                              [&](const store::ResultRow& stored) {
-                                  const Row row = rowOf(stored, texts);
-                                  if (!row.date) {
-                                      unreadable->add(stored);
-                                      return filter.hasPeriod() || take(row);
-                                  }
-                                  if ((filter.from && *row.date < *filter.from) ||
-                                      (filter.to && *row.date > *filter.to))
-                                      return true;
-                                  return take(row);
-                              });
+    return store::readResults(
+        access, {filter.agent, filter.test, filter.key, records},
+        [&](const store::ResultRow& stored) {
+            Row row = rowOf(stored, texts);
+            const bool chosen = row.date ? !(filter.from && *row.date < *filter.from) &&
+                                               !(filter.to && *row.date > *filter.to)
+                                         : !filter.hasPeriod();
+            // Only a result chosen has its record read; then the record is let go.
+            if (chosen && filter.flags)
+                row.flags = core::storedKeyFlags(stored.keyRecord,
+                                                 firstRecorded && stored.key > *firstRecorded);
+            if (!filter.keyRecords)
+                row.stored.keyRecord.clear();
+            if (!row.date)
+                unreadable->add(row.stored);
+            return !chosen || take(row);
+        },
+        records ? kRecordPageRows : kPageRows);
 }
 
 QString dateText(const QDate& date) {

@@ -2,6 +2,7 @@
 
 // The results a report covers, read from the store with their dates and speeds.
 
+#include "core/KeyFlags.h"
 #include "core/Speed.h"
 #include "store/Access.h"
 #include "store/ResultRows.h"
@@ -22,8 +23,11 @@ struct Filter {
     QString test;  // empty: every test
     std::optional<QDate> from;
     std::optional<QDate> to;
-    std::optional<qint64> key; // that one result alone
-    bool keyRecords = false;   // each row read with the record of its keys
+    std::optional<qint64> key = {}; // that one result alone
+    bool keyRecords = false;        // each row read with the record of its keys
+    // Each row's flags for a person to review, judged from its record of keys as it is read;
+    // the record itself is let go unless keyRecords asks for it.
+    bool flags = false;
 
     bool hasPeriod() const { return from || to; }
 };
@@ -38,6 +42,7 @@ struct Row {
     core::Speed speed;
     bool systemTest = true;
     std::optional<double> fieldsRight; // a percentage
+    QList<core::KeyFlag> flags = {};   // where the filter asks for them
 };
 
 // The results whose date text cannot be read: counted, and the first of them named, so that
@@ -55,7 +60,8 @@ struct Unreadable {
 };
 
 // Hands each result the filter selects to take, in key order, until take returns false. The
-// rows are read page by page (store::readResults), never held.
+// rows are read page by page (store::readResults), never held; with their records of keys, in
+// smaller pages.
 store::Outcome readRows(store::Access& access, const Filter& filter,
                         const std::function<bool(const Row&)>& take, Unreadable* unreadable);
 

@@ -50,6 +50,8 @@ void Summaries::add(const Row& row) {
         s.fieldsRightSum += *row.fieldsRight;
         ++s.fieldsRights;
     }
+    if (!row.flags.isEmpty() && ++s.summary.flagged <= TestSummary::kFlaggedNamed)
+        s.summary.flaggedNamed << row;
     if (row.date) {
         widen(s.summary.first, s.summary.last, *row.date);
         widen(earliest, latest, *row.date);

@@ -29,6 +29,12 @@ struct TestSummary {
     std::optional<qint64> averageNetKph;
     std::optional<QDate> first;
     std::optional<QDate> last;
+    // The results flagged for a person to review (where the rows were read with their flags),
+    // and the first kFlaggedNamed of them.
+    qint64 flagged = 0;
+    QList<Row> flaggedNamed;
+
+    static constexpr int kFlaggedNamed = 20;
 };
 
 // Gathers the summaries row by row.

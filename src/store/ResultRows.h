@@ -28,8 +28,8 @@ struct ResultRow {
 struct ResultSelection {
     QString agent;
     QString test;
-    std::optional<qint64> key; // that one result alone
-    bool keyRecords = false;   // with each row's record of its keys (where the table keeps one)
+    std::optional<qint64> key = {}; // that one result alone
+    bool keyRecords = false; // with each row's record of its keys (where the table keeps one)
 };
 
 // Hands each selected row to take, in key order, until take returns false. The table is read

@@ -2,6 +2,8 @@
 // and from the main window's Menu. Run against the file and against a server.
 #include "app/frmEntry.h"
 #include "core/IdleSelector.h"
+#include "core/KeyFlags.h"
+#include "core/KeyRecord.h"
 #include "records/DataGrid.h"
 #include "records/frmAdm.h"
 #include "records/frmProgress.h"
@@ -43,6 +45,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <memory>
 
@@ -86,6 +89,7 @@ private slots:
 
     void opensFromTheRecordsStageBesideItsControls();
     void showsTheSummaryOfTheResultsChosen();
+    void flaggedResultsAreCountedWithTheirReasons();
     void aStoreThatCannotBeReadIsToldOnce();
     void exportsCsvAndPdfToTheFilesChosen();
     void neverWritesOverTheDatabase_data();
@@ -198,18 +202,18 @@ void ReportsWindowTest::showsTheSummaryOfTheResultsChosen() {
     QStringList titles;
     for (int c = 0; c < grid->columnCount(); ++c)
         titles << grid->horizontalHeaderItem(c)->text();
-    QCOMPARE(titles, (QStringList{"Agent", "Test", "Results", "Best accuracy (credits)",
+    QCOMPARE(titles, (QStringList{"Agent", "Test", "Results", "Flagged", "Best accuracy (credits)",
                                   "Average accuracy (credits)", "Best accuracy %",
                                   "Average accuracy %", "Average fields right %", "Best KPH",
                                   "Average KPH", "Best net KPH", "Average net KPH", "From", "To"}));
     // The counts, accuracies and speeds stand at the right, the names and days at the left.
     for (int c = 0; c < grid->columnCount(); ++c)
-        QCOMPARE(bool(grid->item(0, c)->textAlignment() & Qt::AlignRight), c >= 2 && c <= 11);
+        QCOMPARE(bool(grid->item(0, c)->textAlignment() & Qt::AlignRight), c >= 2 && c <= 12);
     // The system's accuracy is said to be no percentage where its title is.
-    QVERIFY(grid->horizontalHeaderItem(3)->toolTip().contains(QLatin1String("not a percentage")));
-    QCOMPARE(row(0), (QStringList{"Ann", "Numeric", "2", "97.5", "96.3", "", "", "92.5", "11700",
-                                  "11610", "11400", "10884", "1 Oct 2026", "2 Oct 2026"}));
-    QCOMPARE(row(1), (QStringList{"Ann", "alpha", "1", "100", "100", "", "", "100", "15600",
+    QVERIFY(grid->horizontalHeaderItem(4)->toolTip().contains(QLatin1String("not a percentage")));
+    QCOMPARE(row(0), (QStringList{"Ann", "Numeric", "2", "", "97.5", "96.3", "", "", "92.5",
+                                  "11700", "11610", "11400", "10884", "1 Oct 2026", "2 Oct 2026"}));
+    QCOMPARE(row(1), (QStringList{"Ann", "alpha", "1", "", "100", "100", "", "", "100", "15600",
                                   "15600", "14400", "14400", "2 Oct 2026", "2 Oct 2026"}));
     // Without a period a result whose date cannot be read is counted, and named.
     QVERIFY(reports->unreadable->isVisible());
@@ -225,6 +229,28 @@ void ReportsWindowTest::showsTheSummaryOfTheResultsChosen() {
     QVERIFY(reports->count->text().startsWith(QLatin1String("1 results")));
     QVERIFY(reports->unreadable->toPlainText().contains(QLatin1String("left out of the period")));
     QVERIFY(seams->boxes.isEmpty());
+}
+
+// The first result's record shows a paste; the results after it have none where one was
+// expected.
+void ReportsWindowTest::flaggedResultsAreCountedWithTheirReasons() {
+    const core::KeyRecord pasted{{{QStringLiteral("123")}},
+                                 true,
+                                 {{50, core::KeyAction::Pasted, 0, 0, 0, QStringLiteral("123")}}};
+    quiltest::execute(seams->databasePath(),
+                      QStringLiteral("UPDATE tblRem SET KeyRecord = '%1' WHERE Date = '1 Oct 2026'")
+                          .arg(core::encodeKeyRecord(pasted)));
+    frmReports* reports = openReports();
+    QTableWidget* grid = reports->summary;
+    QCOMPARE(grid->horizontalHeaderItem(3)->text(), QStringLiteral("Flagged"));
+    QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("Numeric"));
+    QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("2"));
+    const QString tip = QTextDocumentFragment::fromHtml(grid->item(0, 3)->toolTip()).toPlainText();
+    for (const QString& line :
+         {QStringLiteral("1 Oct 2026 09:00:00: ") + core::flagReason(core::KeyFlag::Pasted),
+          QStringLiteral("2 Oct 2026 09:00:00: ") + core::flagReason(core::KeyFlag::NoRecord)})
+        QVERIFY2(tip.contains(line), qPrintable(tip));
+    QVERIFY(reports->count->text().contains(QLatin1String("5 flagged for review")));
 }
 
 void ReportsWindowTest::aStoreThatCannotBeReadIsToldOnce() {
@@ -255,10 +281,10 @@ void ReportsWindowTest::exportsCsvAndPdfToTheFilesChosen() {
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.size(), 5); // the header, three rows, and the end after the last CR LF
     QCOMPARE(lines[1],
-             QByteArray("2026-10-01,09:00:00,Ann,Numeric,1,97.5,78,24.000,11700,11400,,95\r"));
+             QByteArray("2026-10-01,09:00:00,Ann,Numeric,1,97.5,78,24.000,11700,11400,,95,\r"));
     QCOMPARE(
         lines[3],
-        QByteArray("2026-10-03,11:00:00,\"Ben, Jr\",Numeric,0,100,80,20.000,14400,14400,,100\r"));
+        QByteArray("2026-10-03,11:00:00,\"Ben, Jr\",Numeric,0,100,80,20.000,14400,14400,,100,\r"));
 
     reports->summaryPage->setChecked(true);
     reports->reportPdf->click();

@@ -162,18 +162,19 @@ void ReportsTest::csvReadsBackAsTheRows() {
     QVERIFY(read);
     const QList<QStringList> expected{
         {"Date", "Time", "Agent", "Test", "Errors", "Accuracy (credits)", "Keystrokes",
-         "Seconds used", "Gross KPH", "Net KPH", "Accuracy %", "Fields right %"},
+         "Seconds used", "Gross KPH", "Net KPH", "Accuracy %", "Fields right %", "Flags"},
         {"2026-09-28", "13:52:44", kComma, "Numeric", "1", "98.8", "80", "21.500", "13395", "12726",
-         "", "95"},
+         "", "95", ""},
         {"2026-09-29", "09:02:01", kQuotes, "alpha", "2", "91.7", "120", "35.000", "12343", "9771",
-         "", "83.3"},
+         "", "83.3", ""},
         {"2026-09-30", "10:00:00", kLines, "alpha numeric", "0", "100", "150", "40.000", "13500",
-         "12150", "", "100"},
+         "12150", "", "100", ""},
         {"2026-10-01", "11:11:11", kCyrillic, "Numeric", "0", "100", "80", "19.999", "14401",
-         "14401", "", "100"},
-        {"2026-10-02", "12:12:12", kChinese, "Numeric", "3", "89.2", "78", "", "", "", "", "85"},
+         "14401", "", "100", ""},
+        {"2026-10-02", "12:12:12", kChinese, "Numeric", "3", "89.2", "78", "", "", "", "", "85",
+         ""},
         {"2026-10-03", "23:59:59", kArabic, "alpha", "12", "91.7", "15", "35.000", "1543", "0", "",
-         "0"},
+         "0", ""},
     };
     QCOMPARE(*read, expected);
 }
@@ -546,6 +547,8 @@ void ReportsTest::aFileMadeBeforeTheMeasuresExportsWithoutSpeed() {
     quiltest::execute(seams->databasePath(),
                       QStringLiteral("ALTER TABLE tblRem DROP COLUMN Milliseconds"));
     quiltest::execute(seams->databasePath(),
+                      QStringLiteral("ALTER TABLE tblRem DROP COLUMN KeyRecord"));
+    quiltest::execute(seams->databasePath(),
                       QStringLiteral("INSERT INTO tblRem (Date, Time, Name, Test, Errors, "
                                      "Accuracy, Keystroke) VALUES ('28 Sep 2026', '13:52:44', "
                                      "'Ann', 'Numeric', '1', '98.8', '80')"));
@@ -558,7 +561,7 @@ void ReportsTest::aFileMadeBeforeTheMeasuresExportsWithoutSpeed() {
     QVERIFY(read);
     // Fields right of the system's tests come from the errors, which every file keeps.
     QCOMPARE(read->value(1), (QStringList{"2026-09-28", "13:52:44", "Ann", "Numeric", "1", "98.8",
-                                          "80", "", "", "", "", "95"}));
+                                          "80", "", "", "", "", "95", ""}));
 }
 
 // The accuracy of one of the system's tests is credits, an examiner's test's a percentage: each

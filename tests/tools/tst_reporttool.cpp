@@ -3,6 +3,7 @@
 #include "Journal.h"
 
 #include "core/ConnectionString.h"
+#include "core/KeyRecord.h"
 #include "core/ResultSeal.h"
 #include "store/EnginePath.h"
 #include "support/FileState.h"
@@ -46,6 +47,29 @@ QString pdfHeading(const QString& path) {
         .remove(QChar(0x2069));
 }
 
+// Every kind of event once, in an alpha test's two fields and its second record.
+core::KeyRecord everyEvent() {
+    using core::KeyAction;
+    return {{{QStringLiteral("cat"), QStringLiteral("dog")},
+             {QStringLiteral("ant"), QStringLiteral("bee")}},
+            true,
+            {{100, KeyAction::Typed, 0, 0, 0, QStringLiteral("c")},
+             {250, KeyAction::Typed, 0, 1, 0, QStringLiteral("x")},
+             {400, KeyAction::Erased, 0, 1, 1, QStringLiteral("Backspace")},
+             {550, KeyAction::Refused, 0, 0, 0, QStringLiteral("Backspace")},
+             {700, KeyAction::Moved, 0, 0, 0, {}},
+             {800, KeyAction::Moved, 0, 3, 1, {}},
+             {900, KeyAction::Typed, 0, 1, 2, QStringLiteral("a")},
+             {1000, KeyAction::Erased, 0, 0, 2, QStringLiteral("Delete")},
+             {1100, KeyAction::Field, 1, 0, 0, {}},
+             {1200, KeyAction::Pasted, 1, 0, 0, QStringLiteral("dog")},
+             {1300, KeyAction::Away, 1, 0, 0, {}},
+             {5300, KeyAction::Back, 1, 0, 0, {}},
+             {5400, KeyAction::Record, 0, 1, 0, {}},
+             {5500, KeyAction::Typed, 0, 0, 0, QStringLiteral("=")},
+             {5600, KeyAction::Refused, 0, 1, 0, QStringLiteral("7")}}};
+}
+
 } // namespace
 
 class ReportToolTest : public QObject {
@@ -55,6 +79,8 @@ private slots:
     void cleanup();
 
     void writesCsvAndPdfOfTheChosenResults();
+    void writesEveryKeyEventOfTheChosenResults_data();
+    void writesEveryKeyEventOfTheChosenResults();
     void readsTheStoreTheProgramWouldUse();
     void failuresAreSaidWithTheirExitCode_data();
     void failuresAreSaidWithTheirExitCode();
@@ -103,8 +129,8 @@ void ReportToolTest::writesCsvAndPdfOfTheChosenResults() {
     QCOMPARE(
         contentOf(csv),
         QByteArray("Date,Time,Agent,Test,Errors,Accuracy (credits),Keystrokes,Seconds used,Gross "
-                   "KPH,Net KPH,Accuracy %,Fields right %\r\n2026-10-02,09:00:00,Ann,alpha,2,95,"
-                   "130,30.000,15600,14400,,83.3\r\n"));
+                   "KPH,Net KPH,Accuracy %,Fields right %,Flags\r\n2026-10-02,09:00:00,Ann,alpha,"
+                   "2,95,130,30.000,15600,14400,,83.3,\r\n"));
 
     // The program's own short date is taken too.
     const QString pdf = out.filePath(QStringLiteral("numeric.pdf"));
@@ -115,6 +141,71 @@ void ReportToolTest::writesCsvAndPdfOfTheChosenResults() {
     QVERIFY2(reported.exitCode == 0, qPrintable(reported.all()));
     QCOMPARE(reported.out, QStringLiteral("Wrote 2 results to %1\n").arg(pdf));
     QVERIFY(contentOf(pdf).startsWith("%PDF-"));
+}
+
+void ReportToolTest::writesEveryKeyEventOfTheChosenResults_data() {
+    QTest::addColumn<QStringList>("filter");
+    QTest::addColumn<QByteArray>("rows"); // after the header
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("damagedToo"); // the damaged record of 1 Oct chosen, and named
+    const QByteArray ann = "2,Ann,alpha,2026-10-02,09:00:00,1,100,c,c\r\n"
+                           "2,Ann,alpha,2026-10-02,09:00:00,1,250,a,x\r\n"
+                           "2,Ann,alpha,2026-10-02,09:00:00,1,400,,backspace\r\n"
+                           "2,Ann,alpha,2026-10-02,09:00:00,1,550,,refused backspace\r\n"
+                           "2,Ann,alpha,2026-10-02,09:00:00,1,700,,moved to 0\r\n"
+                           "2,Ann,alpha,2026-10-02,09:00:00,1,800,,selected 1 to 3\r\n"
+                           "2,Ann,alpha,2026-10-02,09:00:00,1,900,a,a (over 2 characters)\r\n"
+                           "2,Ann,alpha,2026-10-02,09:00:00,1,1000,,delete (2 characters)\r\n"
+                           "2,Ann,alpha,2026-10-02,09:00:00,2,1100,,field 2\r\n"
+                           "2,Ann,alpha,2026-10-02,09:00:00,2,1200,dog,paste: dog\r\n"
+                           "2,Ann,alpha,2026-10-02,09:00:00,2,1300,,away\r\n"
+                           "2,Ann,alpha,2026-10-02,09:00:00,2,5300,,back\r\n"
+                           "2,Ann,alpha,2026-10-02,09:00:00,1,5400,,record 2\r\n"
+                           "2,Ann,alpha,2026-10-02,09:00:00,1,5500,a,'=\r\n"
+                           "2,Ann,alpha,2026-10-02,09:00:00,1,5600,,refused 7\r\n";
+    const QByteArray ben = "3,Ben,Numeric,2026-10-03,09:00:00,1,90,4,4\r\n";
+    // Ann's Numeric result of 1 Oct has a record that cannot be read: it writes nothing.
+    QTest::newRow("every result") << QStringList{} << ann + ben
+                                  << QStringLiteral("16 key events of 2 results") << true;
+    QTest::newRow("an agent") << QStringList{"--agent", "Ann", "--test", "alpha"} << ann
+                              << QStringLiteral("15 key events of 1 results") << false;
+    QTest::newRow("a test and days")
+        << QStringList{"--test", "Numeric", "--from", "2026-10-02", "--to", "2026-10-03"} << ben
+        << QStringLiteral("1 key events of 1 results") << false;
+    QTest::newRow("a day without a readable record")
+        << QStringList{"--to", "2026-10-01"} << QByteArray()
+        << QStringLiteral("0 key events of 0 results") << true;
+}
+
+// The rows of hand-made records, as a script reads them.
+void ReportToolTest::writesEveryKeyEventOfTheChosenResults() {
+    QFETCH(QStringList, filter);
+    QFETCH(QByteArray, rows);
+    QFETCH(QString, written);
+    QFETCH(bool, damagedToo);
+    if (quiltest::onServer())
+        QSKIP("a FOLDER names a file");
+    quiltest::execute(seams->databasePath(),
+                      QStringLiteral("UPDATE tblRem SET KeyRecord = 'not a record' WHERE ID = 1"));
+    const core::KeyRecord ben{{{QStringLiteral("4")}},
+                              true,
+                              {{90, core::KeyAction::Typed, 0, 0, 0, QStringLiteral("4")}}};
+    for (const auto& [key, record] : {std::pair{2, everyEvent()}, std::pair{3, ben}})
+        quiltest::execute(seams->databasePath(),
+                          QStringLiteral("UPDATE tblRem SET KeyRecord = '%1' WHERE ID = %2")
+                              .arg(core::encodeKeyRecord(record))
+                              .arg(key));
+    const QString csv =
+        out.filePath(QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(".csv"));
+    const ToolRun exported = runTool(
+        builtTool(), QStringList{seams->folder(), QStringLiteral("--keystrokes"), csv} + filter);
+    QVERIFY2(exported.exitCode == 0, qPrintable(exported.all()));
+    QCOMPARE(exported.out, QStringLiteral("Wrote %1 to %2\n").arg(written, csv));
+    QCOMPARE(exported.err.contains(QLatin1String("quil-report: 1 result has a record of its keys "
+                                                 "that cannot be read and is left out: result 1.")),
+             damagedToo);
+    QCOMPARE(contentOf(csv),
+             "Result,Agent,Test,Date,Time,Field,Milliseconds,Expected,Typed\r\n" + rows);
 }
 
 // Without a FOLDER: the file in the folder the settings file names, or the server it names,
@@ -141,7 +232,7 @@ void ReportToolTest::readsTheStoreTheProgramWouldUse() {
     const ToolRun exported = runTool(tool, {QStringLiteral("--csv"), csv}, environment);
     QVERIFY2(exported.exitCode == 0, qPrintable(exported.all()));
     QCOMPARE(exported.out, QStringLiteral("Wrote 3 results to %1\n").arg(csv));
-    QVERIFY(contentOf(csv).endsWith("2026-10-03,09:00:00,Ben,Numeric,0,100,80,,,,,100\r\n"));
+    QVERIFY(contentOf(csv).endsWith("2026-10-03,09:00:00,Ben,Numeric,0,100,80,,,,,100,\r\n"));
     // The centre's name heads the report; the CSV stays rows alone.
     const QString pdf = out.filePath(QStringLiteral("all.pdf"));
     const ToolRun reported = runTool(tool, {QStringLiteral("--pdf"), pdf}, environment);
@@ -207,6 +298,15 @@ void ReportToolTest::failuresAreSaidWithTheirExitCode_data() {
     QTest::newRow("a folder for a file")
         << QStringList{"@", "--pdf", "~", "--replace"} << 1 << "is a folder";
     QTest::newRow("neither CSV nor PDF") << QStringList{"@"} << 2 << "give one of --csv";
+    QTest::newRow("keystrokes and a CSV")
+        << QStringList{"@", "--keystrokes", "~/x.csv", "--csv", "~/y.csv"} << 2
+        << "give one of --csv FILE, --pdf FILE and --keystrokes FILE";
+    QTest::newRow("a summary of keystrokes")
+        << QStringList{"@", "--keystrokes", "~/x.csv", "--summary"} << 2
+        << "--summary is for --pdf";
+    QTest::newRow("a code and keystrokes")
+        << QStringList{"@", "--verify", "ABCD-EFGH-JKMN-PQRS-TVWX", "--keystrokes", "~/x.csv"} << 2
+        << "--verify takes no --keystrokes";
     QTest::newRow("both") << QStringList{"@", "--csv", "~/x.csv", "--pdf", "~/x.pdf"} << 2
                           << "give one of --csv";
     QTest::newRow("a summary of a CSV")
@@ -328,8 +428,8 @@ void ReportToolTest::replacesAFileOnlyWhenAsked() {
 void ReportToolTest::help() {
     const ToolRun shown = runTool(builtTool(), {QStringLiteral("--help")});
     QCOMPARE(shown.exitCode, 0);
-    for (const char* option : {"--csv", "--pdf", "--agent", "--test", "--from", "--to", "--summary",
-                               "--replace", "FOLDER"})
+    for (const char* option : {"--csv", "--pdf", "--keystrokes", "--agent", "--test", "--from",
+                               "--to", "--summary", "--replace", "FOLDER"})
         QVERIFY2(shown.out.contains(QLatin1String(option)), option);
 }
 
