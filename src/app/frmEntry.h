@@ -99,6 +99,7 @@ public:
     QAction* sa;
     QAction* sssss;
     QAction* progress; // the signed-in agent's Progress window
+    QAction* practice; // a drill on the signed-in agent's weakest keys
     QAction* exit;
     QAction* Test;
     QAction* alpha;
@@ -183,6 +184,9 @@ public slots:
     void result_Click();
     void progress_Click();
 
+    // A practice drill on the agent's weakest keys (app/frmEntryPractice.cpp).
+    void practice_Click();
+
     // About and Help (app/frmEntryHelp.cpp).
     void About_Click();
     void help_Click();
@@ -230,4 +234,5 @@ private:
     std::unique_ptr<platform::RandomSource> random;
     QPushButton* defaultButton = nullptr;
     bool centred = false;
+    bool toldPracticeNotKept = false; // the store keeps no practice: said once
 };

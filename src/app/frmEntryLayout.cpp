@@ -150,8 +150,12 @@ void frmEntry::createMenus() {
     // times is Exit); only for an agent signed in.
     menuList->addSeparator();
     progress = menuItem(menuList, "progress", QStringLiteral("Progress"));
-    connect(menuList, &QMenu::aboutToShow, this,
-            [this] { progress->setEnabled(!Label21->text().isEmpty()); });
+    practice = menuItem(menuList, "practice", QStringLiteral("Practice"));
+    connect(menuList, &QMenu::aboutToShow, this, [this] {
+        progress->setEnabled(!Label21->text().isEmpty());
+        // Not while a test runs (its Test menu is disabled then).
+        practice->setEnabled(!Label21->text().isEmpty() && Test->isEnabled());
+    });
 
     QMenu* testList = submenu("Test", QStringLiteral("Test"));
     Test = testList->menuAction();
@@ -168,11 +172,12 @@ void frmEntry::createMenus() {
 
     using Handler = void (frmEntry::*)();
     const std::pair<QAction*, Handler> handlers[] = {
-        {new_, &frmEntry::new__Click},   {sa, &frmEntry::sa_Click},
-        {sssss, &frmEntry::sssss_Click}, {progress, &frmEntry::progress_Click},
-        {exit, &frmEntry::exit_Click},   {Reste, &frmEntry::Reste_Click},
-        {amd, &frmEntry::amd_Click},     {result, &frmEntry::result_Click},
-        {About, &frmEntry::About_Click}, {help, &frmEntry::help_Click}};
+        {new_, &frmEntry::new__Click},         {sa, &frmEntry::sa_Click},
+        {sssss, &frmEntry::sssss_Click},       {progress, &frmEntry::progress_Click},
+        {practice, &frmEntry::practice_Click}, {exit, &frmEntry::exit_Click},
+        {Reste, &frmEntry::Reste_Click},       {amd, &frmEntry::amd_Click},
+        {result, &frmEntry::result_Click},     {About, &frmEntry::About_Click},
+        {help, &frmEntry::help_Click}};
     for (const auto& [item, handler] : handlers)
         connect(item, &QAction::triggered, this, handler);
     const std::pair<QAction*, Handler> tests[] = {{alpha, &frmEntry::alpha_Click},
