@@ -15,11 +15,13 @@ enum class KeyFlag {
     NoRecord, // no record where one was expected
 };
 
+// Typed keys count in a row across fields (whatever events come between them); a stretch away
+// runs from Away to Back, or to the last event when the focus never came back.
 struct FlagRules {
     int fastRun = 20;        // this many keys in a row ...
     int fastGapMs = 15;      // ... each under this many ms after the one before
     qint64 awayMs = 10000;   // one stretch away this long, or ...
-    double awayShare = 0.25; // ... this share of the test away in all
+    double awayShare = 0.25; // ... this share of the test (to its last event) away in all
 };
 
 // The flags a record raises, each once, in the enum's order; an unreadable record raises

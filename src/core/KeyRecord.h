@@ -54,13 +54,20 @@ struct KeyRecord {
     bool operator==(const KeyRecord&) const = default;
 };
 
+// The longest time a record keeps (a week): no test lasts that long, and a record read never
+// names a later moment.
+inline constexpr qint64 kLongestRecordMs = qint64(7) * 24 * 60 * 60 * 1000;
+
 // The record as the text stored in the result's KeyRecord column: a version, then the record
 // packed (time as varint deltas, each event's kind beside them) and compressed, in base 64. A
-// 15-minute test of 3,750 keys takes a few KiB.
+// 15-minute test of 3,750 keys takes a few KiB. Times are kept as they come from the monotonic
+// clock, which never goes back: a time before the event before's is stored as that one's, and
+// one past kLongestRecordMs as that.
 QString encodeKeyRecord(const KeyRecord& record);
 
 // The record back from its text, read with distrust: the version, every length and index, and
-// the unpacked size are checked; a text that is not a record is refused with the reason.
+// the unpacked size are checked; a text that is not a record is refused with the reason. Every
+// event names a field of the record shown at its time (records.first() until a Record event).
 Expected<KeyRecord, QString> decodeKeyRecord(const QString& text);
 
 } // namespace core

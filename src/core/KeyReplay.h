@@ -29,13 +29,17 @@ struct ReplayState {
 };
 
 // Steps through a record: each moment is reached from the last by the events in between, so a
-// replay's frame costs only the keys since the frame before.
+// replay's frame costs only the keys since the frame before. The record must outlive the replay.
+// An event naming a field the record shown lacks changes no field; `at` and `removed` are kept
+// within the field's text.
 class KeyReplay {
 public:
     explicit KeyReplay(const KeyRecord& record);
 
     // Every event at or before ms applied (back to the start first when ms is earlier).
     const ReplayState& advanceTo(qint64 ms);
+    // The next event applied, the moment shown moved to its time; false when none is left.
+    bool step();
     const ReplayState& state() const { return current; }
     qint64 lastMs() const; // the time of the last event, 0 for none
 
