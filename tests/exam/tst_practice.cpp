@@ -7,6 +7,7 @@
 #include "support/MainWindow.h"
 #include "support/Rows.h"
 #include "support/TestStore.h"
+#include "ui/Counter.h"
 #include "ui/Windows.h"
 
 #include <QAbstractSeries>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <memory>
 
