@@ -18,7 +18,7 @@ bool isBackspace(const QKeyEvent* event) {
 } // namespace
 
 EntryField::EntryField(const QString& name, QLabel* referenceLabel, int limit, QWidget* parent)
-    : QLineEdit(parent), reference(referenceLabel) {
+    : WatchedField(parent), reference(referenceLabel) {
     setObjectName(name);
     setMaxLength(limit);
     connect(this, &QLineEdit::textChanged, this, &EntryField::Change);

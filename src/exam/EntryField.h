@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QLineEdit>
+#include "exam/WatchedField.h"
 
 class QLabel;
 
 // One entry field of a test. It is told its reference label, its limit and its successor:
 // it moves the focus to the successor when its text reaches the limit, refuses Backspace, and
 // on losing the focus turns red when its text differs from the reference (black when equal).
-class EntryField : public QLineEdit {
+class EntryField : public exam::WatchedField {
     Q_OBJECT
 public:
     EntryField(const QString& name, QLabel* reference, int limit, QWidget* parent);

@@ -61,6 +61,7 @@ void NumericRound::begin() {
     if (drill) {
         for (int k = 0; k < core::kNumericFields; ++k)
             parts.references[k]->setText(drill->numbers.value(k));
+        startRecording();
         return;
     }
     // The sets are told apart by the text of the draw, as the counter holds it.
@@ -71,6 +72,7 @@ void NumericRound::begin() {
         for (int k = 0; k < core::kNumericFields; ++k)
             parts.references[k]->setText(QLatin1String(core::kNumberSets[set][k]));
     }
+    startRecording();
 }
 
 void NumericRound::done() {
@@ -113,6 +115,7 @@ void NumericRound::finish(const QString& firstLine, bool timedOut) {
 }
 
 void NumericRound::reset() {
+    recorder.stop();
     parts.menuItem.setEnabled(true);
     stopCountdown();
     parts.seconds.setText(kSeconds);

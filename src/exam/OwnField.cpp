@@ -26,7 +26,7 @@ private:
 
 OwnField::OwnField(const QString& name, QLabel* referenceLabel, const core::FormField& form,
                    QWidget* parent)
-    : QLineEdit(parent), reference(referenceLabel) {
+    : WatchedField(parent), reference(referenceLabel) {
     setObjectName(name);
     setMaxLength(form.limit);
     setValidator(new AcceptsValidator(form.accepts, this));

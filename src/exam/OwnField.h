@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/TestDefinition.h"
-
-#include <QLineEdit>
+#include "exam/WatchedField.h"
 
 class QLabel;
 
@@ -12,7 +11,7 @@ namespace exam {
 // up to its limit; Tab, Enter and a full field move on to its successor, and on the last field
 // of a record they say that the record ended. In an exam it refuses every way of pasting; in
 // training it turns red on leaving when it differs from its reference, as the system's fields do.
-class OwnField : public QLineEdit {
+class OwnField : public WatchedField {
     Q_OBJECT
 public:
     OwnField(const QString& name, QLabel* reference, const core::FormField& form, QWidget* parent);

@@ -160,6 +160,8 @@ void OwnRound::startScored() {
     view.setDefaultButton(oneRecord ? &parts.done : nullptr);
     surfaces.recordLine.setText(oneRecord ? QString() : QStringLiteral("Record 1"));
     panel.fields.first()->setFocus();
+    startRecording({panel.fields.begin(), panel.fields.end()}, panel.references,
+                   definition.feedback == core::Feedback::RedOnLeaving);
 }
 
 void OwnRound::countdownText() {
@@ -183,8 +185,11 @@ void OwnRound::recordEnded() {
         return;
     }
     keyed.append(keyedRecords(true).constLast());
-    if (showNextRecord())
-        surfaces.recordLine.setText(QStringLiteral("Record %1").arg(keyed.size() + 1));
+    recorder.recordEnding();
+    if (!showNextRecord())
+        return;
+    recorder.recordShown(texts(panel.references));
+    surfaces.recordLine.setText(QStringLiteral("Record %1").arg(keyed.size() + 1));
 }
 
 void OwnRound::done() {
@@ -251,7 +256,8 @@ void OwnRound::finish(const QString& firstLine, bool timedOut, bool abandoned) {
                         .rightCharacters = score.netKeystrokes,
                         .hiring =
                             HiringFigures{score, definition.marks, verdict, abandoned,
-                                          isExam() ? std::optional<int>(focusLost) : std::nullopt}};
+                                          isExam() ? std::optional<int>(focusLost) : std::nullopt},
+                        .keys = recorder.finish()};
     phase = Phase::Idle;
     stopCountdown();
     view.countdownText.clear();
@@ -262,6 +268,7 @@ void OwnRound::finish(const QString& firstLine, bool timedOut, bool abandoned) {
 
 void OwnRound::endRound() {
     phase = Phase::Idle;
+    recorder.stop();
     // A long test's records are scored by now: they need not wait for the next test.
     keyed.clear();
     for (OwnField* field : std::as_const(panel.fields))

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "store/DataControl.h"
 #include "store/Practice.h"
+#include "store/Schema.h"
 #include "ui/MessageBox.h"
 #include "ui/RowRescue.h"
 
@@ -30,8 +31,10 @@ store::PracticeRow practiceRow(const Result& result) {
     row.errors = textOf(texts, QStringLiteral("Errors"));
     row.accuracy = textOf(texts, QStringLiteral("Accuracy"));
     row.keystrokes = textOf(texts, QStringLiteral("Keystroke"));
-    row.milliseconds = textOf(texts, QStringLiteral("Milliseconds"));
-    row.rightCharacters = textOf(texts, QStringLiteral("NetKeystrokes"));
+    row.milliseconds = textOf(texts, store::kMillisecondsColumn);
+    row.rightCharacters = textOf(texts, store::kNetKeystrokesColumn);
+    // The record of the drill's keys, where the round kept one.
+    row.keyRecord = textOf(texts, store::kKeyRecordColumn);
     return row;
 }
 

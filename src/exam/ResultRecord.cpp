@@ -26,11 +26,7 @@ store::Written storeRow(store::DataControl& view, const Result& result) {
     return rows->Update();
 }
 
-} // namespace
-
-QList<StoredText> storedTexts(const Result& r) {
-    if (r.hiring)
-        return hiringStoredTexts(r, *r.hiring);
+QList<StoredText> systemStoredTexts(const Result& r) {
     return {{QStringLiteral("Date"), r.date},
             {QStringLiteral("Name"), r.agent},
             {QStringLiteral("Test"), r.test},
@@ -40,6 +36,15 @@ QList<StoredText> storedTexts(const Result& r) {
             {QStringLiteral("Keystroke"), core::numberText(r.score.keystrokes)},
             {store::kMillisecondsColumn, QString::number(r.milliseconds), true},
             {store::kNetKeystrokesColumn, QString::number(r.rightCharacters), true}};
+}
+
+} // namespace
+
+QList<StoredText> storedTexts(const Result& r) {
+    QList<StoredText> texts = r.hiring ? hiringStoredTexts(r, *r.hiring) : systemStoredTexts(r);
+    if (r.keys)
+        texts.append({store::kKeyRecordColumn, core::encodeKeyRecord(*r.keys), true});
+    return texts;
 }
 
 QString summaryText(const QString& firstLine, const QString& currentDate, const Result& result) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HiringScore.h"
+#include "core/KeyRecord.h"
 #include "core/Scoring.h"
 
 #include <QList>
@@ -38,6 +39,7 @@ struct Result {
     qint64 milliseconds = 0;                  // the time the agent used
     int rightCharacters = 0;                  // the characters of the fields typed right
     std::optional<HiringFigures> hiring = {}; // an examiner's test only
+    std::optional<core::KeyRecord> keys = {}; // every key event of the test, when recorded
 };
 
 // A column of the results table and the text the result stores in it. A measure is kept beside
@@ -49,7 +51,8 @@ struct StoredText {
 };
 
 // What the result stores, in the table's order, the measures last. An examiner's test stores its
-// accuracy as a percentage to one decimal and its hiring figures as measures too.
+// accuracy as a percentage to one decimal and its hiring figures as measures too; the record of
+// the keys, when there is one, is the last measure, as its encoded text.
 QList<StoredText> storedTexts(const Result& result);
 
 // The summary box's eleven lines, joined by CR LF; an examiner's test's box gives the hiring

@@ -61,6 +61,22 @@ void Round::startTiming() {
     fullLength = qint64(parts.seconds.number()) * 1000;
 }
 
+void Round::startRecording(const QList<WatchedField*>& fields, const QList<QLabel*>& references,
+                           bool redOnLeaving) {
+    recorder.start(startedAt, fields, texts(references), redOnLeaving);
+}
+
+void Round::startRecording() {
+    startRecording({parts.fields.begin(), parts.fields.end()}, parts.references, true);
+}
+
+QStringList Round::texts(const QList<QLabel*>& labels) {
+    QStringList shown;
+    for (const QLabel* label : labels)
+        shown << label->text();
+    return shown;
+}
+
 Result Round::scored(const core::Score& score, const QList<core::ScoredField>& fields,
                      bool timedOut) {
     view.correct.setNumber(score.accuracy);
@@ -71,7 +87,8 @@ Result Round::scored(const core::Score& score, const QList<core::ScoredField>& f
                   .test = view.testName.text(),
                   .score = score,
                   .milliseconds = usedMilliseconds(timedOut),
-                  .rightCharacters = core::rightCharacters(fields)};
+                  .rightCharacters = core::rightCharacters(fields),
+                  .keys = recorder.finish()};
 }
 
 qint64 Round::usedMilliseconds(bool timedOut) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Scoring.h"
+#include "exam/KeyRecorder.h"
 #include "exam/ResultRecord.h"
 
 #include <QList>
@@ -93,12 +94,18 @@ protected:
     // The countdown has started: the time used is measured from now, on the clock's monotonic
     // milliseconds, and the countdown's full length is what a time-out used.
     void startTiming();
+    // The keys typed into the fields are recorded from now on, timed from the start above,
+    // with the references shown now. The system's tests turn their fields red on leaving.
+    void startRecording(const QList<WatchedField*>& fields, const QList<QLabel*>& references,
+                        bool redOnLeaving);
+    void startRecording();
+    static QStringList texts(const QList<QLabel*>& labels);
     // The milliseconds used since the start, at most the countdown's full length (all of it when
     // the countdown ran out).
     qint64 usedMilliseconds(bool timedOut) const;
     // The counters take the score; the result holds it with the time used up to now (the full
     // length when the countdown ran out), the characters of the fields typed right, the date
-    // captured at load, the agent and the test.
+    // captured at load, the agent and the test, and the record of its keys (recording ends).
     Result scored(const core::Score& score, const QList<core::ScoredField>& fields, bool timedOut);
     // The summary box, then the row, stored with the clock's caption after the box. False when
     // the row could not be stored.
@@ -108,6 +115,7 @@ protected:
 
     RoundView view;
     TestParts parts;
+    KeyRecorder recorder;
 
 private:
     qint64 startedAt = 0;  // the clock's monotonic milliseconds at the start

@@ -45,6 +45,7 @@ void WordRound::start(const core::WordTestKind& kind) {
     for (int k = 0; k < core::kWordSlots; ++k)
         parts.references[k]->setText(QLatin1String(record.values[k]));
     view.keystrokes.setNumber(record.keystrokeBase);
+    startRecording();
 }
 
 void WordRound::done() {
@@ -81,6 +82,7 @@ void WordRound::finish(bool timedOut) {
 }
 
 void WordRound::reset() {
+    recorder.stop();
     stopCountdown();
     hidePanels();
     parts.menuItem.setEnabled(true);

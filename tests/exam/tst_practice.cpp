@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -171,6 +172,16 @@ void PracticeTest::drillLeansOnTheWeakDigitsAndIsKeptAsPracticeOnly() {
     QCOMPARE(summary.value(4), QStringLiteral("Test: Practice"));
     QCOMPARE(summary.value(6), QStringLiteral("Accuracy: 100"));
     QCOMPARE(practiceRows(), (QList<QStringList>{{agent, "0", "100", "80", "20000"}}));
+    // The drill's keys are kept with it, as a test's are.
+    const QList<QStringList> kept =
+        quiltest::columns(seams->databasePath(), QStringLiteral("tblPractice"), {"KeyRecord"});
+    const auto record = core::decodeKeyRecord(kept.value(0).value(0));
+    QVERIFY2(record, qPrintable(record ? QString() : record.error()));
+    QCOMPARE(std::count_if(record->events.begin(), record->events.end(),
+                           [](const core::KeyEvent& event) {
+                               return event.action == core::KeyAction::Typed;
+                           }),
+             80);
     // No result: the results window, the grids and the reports read the same rows as before.
     QCOMPARE(quiltest::rows(seams->databasePath(), "tblRem"), results);
     QVERIFY(window->Test->isEnabled() && window->picNum->isHidden());
