@@ -147,7 +147,7 @@ void ServerAuditTest::changesByTheExaminerLeaveTheirRows() {
          R"j("Test":"alpha","Errors":"0","Accuracy":"100","Keystroke":"120",)j"
          R"j("Milliseconds":null,"NetKeystrokes":null,"Verdict":null,"PassKph":null,)j"
          R"j("PassAccuracy":null,"Abandoned":null,"FocusLost":null,"Records":null,)j"
-         R"j("FieldsRight":null,)j"
+         R"j("FieldsRight":null,"KeyRecord":null,)j"
          R"j("RowId":"1c6f5b63-a4b5-4d2c-8a4d-7d2e3f4a5b6c"})j",
          QString()},
         {who, "tblRem", "UPDATE",
@@ -155,13 +155,13 @@ void ServerAuditTest::changesByTheExaminerLeaveTheirRows() {
          R"j("Test":"Numeric","Errors":"2","Accuracy":"91.7","Keystroke":"80",)j"
          R"j("Milliseconds":null,"NetKeystrokes":null,"Verdict":null,"PassKph":null,)j"
          R"j("PassAccuracy":null,"Abandoned":null,"FocusLost":null,"Records":null,)j"
-         R"j("FieldsRight":null,)j"
+         R"j("FieldsRight":null,"KeyRecord":null,)j"
          R"j("RowId":"0b5e4a52-93a4-4c1b-9f3c-6c1d2e3f4a5b"})j",
          R"j({"ID":1,"Date":"1/1/2020","Time":"1:52:44 PM","Name":"Ann M. Reyes",)j"
          R"j("Test":"Numeric","Errors":"2","Accuracy":"91.7","Keystroke":"80",)j"
          R"j("Milliseconds":null,"NetKeystrokes":null,"Verdict":null,"PassKph":null,)j"
          R"j("PassAccuracy":null,"Abandoned":null,"FocusLost":null,"Records":null,)j"
-         R"j("FieldsRight":null,)j"
+         R"j("FieldsRight":null,"KeyRecord":null,)j"
          R"j("RowId":"0b5e4a52-93a4-4c1b-9f3c-6c1d2e3f4a5b"})j"},
         {who, "tblAdm", "UPDATE", R"j({"ID":1,"Password":"(set)"})j",
          R"j({"ID":1,"Password":"(changed)"})j"},

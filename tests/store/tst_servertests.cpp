@@ -166,8 +166,8 @@ void ServerTestsTest::upgradeAddsTheTestsAndColumnsToAnOlderRoom() {
                                      "\"tblSeal\", \"tblPractice\""),
                       QStringLiteral("INSERT INTO \"tblRem\" (\"Name\", \"RowId\") VALUES "
                                      "('Ann', gen_random_uuid())")};
-    for (const char* column :
-         {"Verdict", "PassKph", "PassAccuracy", "Abandoned", "FocusLost", "Records", "FieldsRight"})
+    for (const char* column : {"Verdict", "PassKph", "PassAccuracy", "Abandoned", "FocusLost",
+                               "Records", "FieldsRight", "KeyRecord"})
         older << QStringLiteral("ALTER TABLE \"tblRem\" DROP COLUMN \"%1\"").arg(column);
     QString error;
     QVERIFY2(server->exec(older, &error, database), qPrintable(error));
@@ -206,7 +206,7 @@ void ServerTestsTest::upgradeAddsTheTestsAndColumnsToAnOlderRoom() {
     QVERIFY2(done, qPrintable(why(done)));
     for (const char* line :
          {"added the column tblRem.Verdict", "added the column tblRem.FieldsRight",
-          "added the table tblDraw (the examiner's tests)",
+          "added the column tblRem.KeyRecord", "added the table tblDraw (the examiner's tests)",
           "added the table tblPractice (the agents' practice)",
           "added the table tblSeal (the certificates' secret)",
           "gave the seats' role quil_seat its rights on them"})
@@ -215,10 +215,11 @@ void ServerTestsTest::upgradeAddsTheTestsAndColumnsToAnOlderRoom() {
 
     // The seat adds a result with the new columns, and draws from a test the examiner made.
     ServerConnection seatConnection(server->uri(database, store::kSeatRole, kSeatPassword));
-    QVERIFY2(seatConnection.exec(QStringLiteral(
-                 "INSERT INTO \"tblRem\" (\"Name\", \"Verdict\", \"FieldsRight\", \"RowId\") "
-                 "VALUES ('Bo', 'PASS', '12', gen_random_uuid())")),
-             qPrintable(seatConnection.error()));
+    QVERIFY2(
+        seatConnection.exec(QStringLiteral(
+            "INSERT INTO \"tblRem\" (\"Name\", \"Verdict\", \"FieldsRight\", "
+            "\"KeyRecord\", \"RowId\") VALUES ('Bo', 'PASS', '12', 'K1:', gen_random_uuid())")),
+        qPrintable(seatConnection.error()));
     QCOMPARE(seatConnection.rows(
                  QStringLiteral("SELECT \"Name\", \"Verdict\" FROM \"tblRem\" ORDER BY \"ID\"")),
              (QList<QStringList>{{"Ann", QString()}, {"Cy", QString()}, {"Bo", "PASS"}}));

@@ -268,9 +268,9 @@ void DbInitTest::refusesToOverwrite() {
 
 // A file of an earlier version: the results table without the measures, a row in it.
 // The result's columns that came after the first files, in their order.
-const QStringList kLaterColumns = {"Milliseconds", "NetKeystrokes", "Verdict",
-                                   "PassKph",      "PassAccuracy",  "Abandoned",
-                                   "FocusLost",    "Records",       "FieldsRight"};
+const QStringList kLaterColumns = {"Milliseconds", "NetKeystrokes", "Verdict",   "PassKph",
+                                   "PassAccuracy", "Abandoned",     "FocusLost", "Records",
+                                   "FieldsRight",  "KeyRecord"};
 
 void DbInitTest::upgradeAddsWhatAnOlderFileLacks() {
     QTemporaryDir dir;
