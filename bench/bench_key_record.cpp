@@ -15,6 +15,7 @@
 #include "support/PgServer.h"
 #include "support/SeatRows.h"
 #include "support/TestStore.h"
+#include "ui/Counter.h"
 #include "ui/Windows.h"
 
 #include <QApplication>

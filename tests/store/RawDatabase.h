@@ -80,7 +80,7 @@ inline const QList<ExpectedTable>& expectedTables() {
           QStringLiteral("Keystroke"), QStringLiteral("Milliseconds"),
           QStringLiteral("NetKeystrokes"), QStringLiteral("Verdict"), QStringLiteral("PassKph"),
           QStringLiteral("PassAccuracy"), QStringLiteral("Abandoned"), QStringLiteral("FocusLost"),
-          QStringLiteral("Records"), QStringLiteral("FieldsRight")},
+          QStringLiteral("Records"), QStringLiteral("FieldsRight"), QStringLiteral("KeyRecord")},
          {}},
         {QStringLiteral("tblSystem"),
          {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Elapsed"),
