@@ -100,6 +100,7 @@ public:
     QAction* sssss;
     QAction* progress;   // the signed-in agent's Progress window
     QAction* keystrokes; // what the signed-in agent's records of keys show
+    QAction* practice;   // a drill on the signed-in agent's weakest keys
     QAction* exit;
     QAction* Test;
     QAction* alpha;
@@ -185,6 +186,9 @@ public slots:
     void progress_Click();
     void keystrokes_Click();
 
+    // A practice drill on the agent's weakest keys (app/frmEntryPractice.cpp).
+    void practice_Click();
+
     // About and Help (app/frmEntryHelp.cpp).
     void About_Click();
     void help_Click();
@@ -232,4 +236,5 @@ private:
     std::unique_ptr<platform::RandomSource> random;
     QPushButton* defaultButton = nullptr;
     bool centred = false;
+    bool toldPracticeNotKept = false; // the store keeps no practice: said once
 };

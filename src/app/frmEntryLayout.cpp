@@ -151,9 +151,12 @@ void frmEntry::createMenus() {
     menuList->addSeparator();
     progress = menuItem(menuList, "progress", QStringLiteral("Progress"));
     keystrokes = menuItem(menuList, "keystrokes", QStringLiteral("Keystrokes"));
+    practice = menuItem(menuList, "practice", QStringLiteral("Practice"));
     connect(menuList, &QMenu::aboutToShow, this, [this] {
         for (QAction* item : {progress, keystrokes})
             item->setEnabled(!Label21->text().isEmpty());
+        // Not while a test runs (its Test menu is disabled then).
+        practice->setEnabled(!Label21->text().isEmpty() && Test->isEnabled());
     });
 
     QMenu* testList = submenu("Test", QStringLiteral("Test"));
@@ -175,6 +178,7 @@ void frmEntry::createMenus() {
                                                      {sssss, &frmEntry::sssss_Click},
                                                      {progress, &frmEntry::progress_Click},
                                                      {keystrokes, &frmEntry::keystrokes_Click},
+                                                     {practice, &frmEntry::practice_Click},
                                                      {exit, &frmEntry::exit_Click},
                                                      {Reste, &frmEntry::Reste_Click},
                                                      {amd, &frmEntry::amd_Click},

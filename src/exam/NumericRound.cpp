@@ -24,6 +24,16 @@ NumericRound::NumericRound(RoundView view, TestParts parts, QWidget& fieldFrame,
       noticeClearing(noticeClearing) {}
 
 void NumericRound::start() {
+    drill.reset();
+    begin();
+}
+
+void NumericRound::startDrill(Drill given) {
+    drill = std::move(given);
+    begin();
+}
+
+void NumericRound::begin() {
     view.keystrokes.setText(QStringLiteral("0"));
     view.correct.setText(QStringLiteral("0"));
     view.error.setText(QStringLiteral("0"));
@@ -31,14 +41,15 @@ void NumericRound::start() {
     view.stopOtherCountdowns(*this);
     view.testMenu.setEnabled(false);
     view.setDefaultButton(&parts.done);
-    ui::messageBox(ui::Icon::Information, kDescription, QStringLiteral("Quil's Data Entry"),
-                   view.window);
+    ui::messageBox(ui::Icon::Information, drill ? drill->description : kDescription,
+                   QStringLiteral("Quil's Data Entry"), view.window);
     view.countdownText.clear();
     parts.seconds.setText(kSeconds);
     fieldFrame.setEnabled(true);
-    view.drawNext(7);
+    if (!drill)
+        view.drawNext(7);
     view.reset.setEnabled(true);
-    view.testName.setText(QStringLiteral("Numeric"));
+    view.testName.setText(drill ? drill->name : QStringLiteral("Numeric"));
     parts.menuItem.setEnabled(false);
     view.showOnly(*this);
     parts.countdown.start();
@@ -47,6 +58,12 @@ void NumericRound::start() {
     parts.done.setEnabled(true);
     clearFields();
     parts.fields.first()->setFocus();
+    if (drill) {
+        for (int k = 0; k < core::kNumericFields; ++k)
+            parts.references[k]->setText(drill->numbers.value(k));
+        startRecording();
+        return;
+    }
     // The sets are told apart by the text of the draw, as the counter holds it.
     const QString drawn = view.draw.text();
     for (int set = 0; set < int(core::kNumberSets.size()); ++set) {
@@ -82,7 +99,7 @@ void NumericRound::finish(const QString& firstLine, bool timedOut) {
                timedOut);
     parts.done.setEnabled(false);
     view.countdownText.clear();
-    if (!summariseAndStore(firstLine, result))
+    if (!(drill ? drill->keep(firstLine, result) : summariseAndStore(firstLine, result)))
         return;
 
     parts.menuItem.setEnabled(true);

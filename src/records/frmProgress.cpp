@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QVBoxLayout>
@@ -129,7 +130,12 @@ std::optional<frmProgress::TimeSpan> fill(QChart& chart, const report::Progress&
     double high = std::numeric_limits<double>::lowest();
     qint64 first = std::numeric_limits<qint64>::max();
     qint64 last = std::numeric_limits<qint64>::lowest();
-    QList<std::pair<QString, QList<QPointF>>> lines;
+    struct Line {
+        QString name;
+        QList<QPointF> points;
+        bool practice = false;
+    };
+    QList<Line> lines;
     for (const report::ProgressSeries& series : progress.series) {
         QList<QPointF> points;
         points.reserve(series.points.size());
@@ -144,7 +150,7 @@ std::optional<frmProgress::TimeSpan> fill(QChart& chart, const report::Progress&
             last = std::max(last, point.at);
         }
         if (!points.isEmpty())
-            lines << std::pair{series.test, points};
+            lines << Line{series.test, points, series.practice};
     }
     if (lines.isEmpty())
         return std::nullopt;
@@ -186,12 +192,18 @@ std::optional<frmProgress::TimeSpan> fill(QChart& chart, const report::Progress&
     for (qsizetype i = 0; i < lines.size(); ++i) {
         auto* line = new QLineSeries(&chart);
         const QColor colour = lineColours().at(i % lineColours().size());
-        line->setName(lines.at(i).first);
+        line->setName(lines.at(i).name);
         line->setColor(colour);
+        // Practice is drawn dashed: it is no result.
+        if (lines.at(i).practice) {
+            QPen pen = line->pen();
+            pen.setStyle(Qt::DashLine);
+            line->setPen(pen);
+        }
         line->setLightMarker(disc(colour, zoomed(kDisc)));
         line->setMarkerSize(zoomed(kDisc));
         line->setPointsVisible(true);
-        line->replace(lines.at(i).second);
+        line->replace(lines.at(i).points);
         join(line);
     }
     if (best) {

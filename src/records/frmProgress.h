@@ -12,11 +12,11 @@ class QLabel;
 class QPushButton;
 
 // The Progress window: one agent's accuracy and speed at each result over time, one series per
-// test, the days on the time axis, and the agent's best marked. Each chart draws the measure
-// chosen above it: accuracy in credits (the system's tests), as a percentage (an examiner's) or
-// the fields right; gross or net KPH. Opened from the main
-// window's Menu for the agent signed in, and from the Reports window for any agent. With no
-// results it says so instead of showing empty axes.
+// test (and the agent's practice drills, dashed, a series of their own that no best counts), the
+// days on the time axis, and the agent's best marked. Each chart draws the measure chosen above it:
+// accuracy in credits (the system's tests), as a percentage (an examiner's) or the fields right;
+// gross or net KPH. Opened from the main window's Menu for the agent signed in, and from the
+// Reports window for any agent. With no results it says so instead of showing empty axes.
 class frmProgress : public QWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,9 @@
 #include "report/Progress.h"
 
+#include "core/FieldsRight.h"
+#include "platform/DateText.h"
+#include "store/Practice.h"
+
 #include <QHash>
 #include <QMap>
 #include <algorithm>
@@ -41,6 +45,33 @@ private:
     QHash<QDate, qint64> starts; // -1: a day of a clock change
 };
 
+// The agent's practice drills as points, in time order. A drill is shaped as the Numeric test:
+// its fields right are counted as that test's.
+store::Outcome readPractice(store::Access& access, const QString& agent, Moments& moments,
+                            QList<ProgressPoint>* points) {
+    platform::DateTextReader texts;
+    const store::Expected<void> read =
+        store::readPractice(access, agent, [&](const store::PracticeRow& row) {
+            const std::optional<QDate> day = texts.date(row.date);
+            if (!day)
+                return;
+            const QDateTime when(*day, texts.time(row.time).value_or(QTime(0, 0)));
+            const core::Speed speed =
+                core::speedOf(row.keystrokes, row.rightCharacters, row.milliseconds);
+            *points << ProgressPoint{
+                when,
+                moments.at(when),
+                accuracyOf(row.accuracy),
+                speed.gross,
+                row.key,
+                true,
+                core::fieldsRightPercent(QStringLiteral("Numeric"), row.errors, QString()),
+                speed.net};
+        });
+    std::stable_sort(points->begin(), points->end(), earlier);
+    return read;
+}
+
 } // namespace
 
 store::Outcome readProgress(store::Access& access, const QString& agent, Progress* progress) {
@@ -79,6 +110,13 @@ store::Outcome readProgress(store::Access& access, const QString& agent, Progres
         std::stable_sort(points.begin(), points.end(), earlier);
         progress->results += points.size();
         progress->series << ProgressSeries{it.key(), points};
+    }
+    QList<ProgressPoint> practice;
+    if (const store::Outcome read = readPractice(access, agent, moments, &practice); !read.ok)
+        return read;
+    if (!practice.isEmpty()) {
+        progress->results += practice.size();
+        progress->series << ProgressSeries{kPracticeSeries, practice, true};
     }
     return {};
 }
@@ -121,7 +159,9 @@ QString measureTitle(Measure measure) {
 std::optional<Best> bestOf(const Progress& progress, Measure measure) {
     std::optional<Best> best;
     std::optional<double> highest;
-    for (const ProgressSeries& series : progress.series)
+    for (const ProgressSeries& series : progress.series) {
+        if (series.practice)
+            continue;
         for (const ProgressPoint& point : series.points) {
             const std::optional<double> value = valueOf(point, measure);
             if (value && (!highest || *value > *highest ||
@@ -130,6 +170,7 @@ std::optional<Best> bestOf(const Progress& progress, Measure measure) {
                 highest = value;
             }
         }
+    }
     return best;
 }
 

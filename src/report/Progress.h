@@ -33,27 +33,34 @@ std::optional<double> valueOf(const ProgressPoint& point, Measure measure);
 // KPH", "Net KPH".
 QString measureTitle(Measure measure);
 
-// One test kind's results, in time order (stored order within the same moment).
+// One test kind's results, in time order (stored order within the same moment); or the agent's
+// practice drills, a series of their own named "Practice", which no best counts.
 struct ProgressSeries {
     QString test;
     QList<ProgressPoint> points;
+    bool practice = false;
 };
 
 struct Progress {
     QString agent;
-    QList<ProgressSeries> series; // by test name
-    qint64 results = 0;           // placed on the time axis
+    QList<ProgressSeries> series; // by test name, then the practice's (where there is any)
+    qint64 results = 0;           // placed on the time axis, practice drills too
     Unreadable unreadable;        // left out: a point needs its day
 };
 
-// The agent's best in a measure: the highest figure, the first reached on a tie, and its test.
+// The agent's best in a measure: the highest figure, the first reached on a tie, and its test;
+// practice is not counted.
 struct Best {
     ProgressPoint point;
     QString test;
 };
 std::optional<Best> bestOf(const Progress& progress, Measure measure);
 
-// Reads the agent's results (every test) into points.
+// The name of the practice drills' series.
+inline const QString kPracticeSeries = QStringLiteral("Practice");
+
+// Reads the agent's results (every test) into points, then the agent's practice drills where
+// the store keeps them (those whose day cannot be read are left out).
 store::Outcome readProgress(store::Access& access, const QString& agent, Progress* progress);
 
 } // namespace report

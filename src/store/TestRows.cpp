@@ -71,7 +71,8 @@ Expected<bool> tablesStand(const QSqlDatabase& db) {
         missingTestTables(db, onServer(db) ? Engine::Server : Engine::File);
     if (!missing)
         return core::Unexpected(missing.error());
-    return missing->isEmpty();
+    // Practice's table stands apart: a store may keep the tests without it.
+    return missing->isEmpty() || *missing == QStringList{kPracticeTable};
 }
 
 Expected<std::optional<Row>> find(const QSqlDatabase& db, const QString& name) {

@@ -40,14 +40,56 @@ QString grant(const QString& rights, const QString& table, const QString& role) 
         .arg(rights, quotedIdentifier(table), quotedIdentifier(role));
 }
 
+QStringList practiceSql(const Words& w, Engine engine) {
+    QStringList columns{QStringLiteral("\"ID\" ") + w.key};
+    for (const QString& column : practiceColumns())
+        columns << QStringLiteral("%1 %2").arg(
+            q(column),
+            column == QLatin1String("KeyRecord")
+                ? (engine == Engine::File ? QStringLiteral("TEXT") : QStringLiteral("text"))
+                : w.text);
+    if (engine == Engine::Server)
+        columns << q(kRowIdColumn) + QStringLiteral(" uuid NOT NULL UNIQUE");
+    return {QStringLiteral("CREATE TABLE %1%2 (%3)")
+                .arg(w.prefix, q(kPracticeTable), columns.join(QStringLiteral(", "))),
+            QStringLiteral("CREATE INDEX %1 ON %2%3 (\"Name\", \"ID\")")
+                .arg(q(kPracticeTable + QStringLiteral("_agent")), w.prefix, q(kPracticeTable))};
+}
+
+// The columns a seat may give a practice row: all but its ID.
+QString practiceInsertColumns() {
+    QStringList quoted;
+    for (const QString& column : practiceColumns())
+        quoted << quotedIdentifier(column);
+    quoted << quotedIdentifier(kRowIdColumn);
+    return quoted.join(QStringLiteral(", "));
+}
+
 } // namespace
 
+const QStringList& practiceColumns() {
+    static const QStringList columns{
+        QStringLiteral("Date"),         QStringLiteral("Time"),
+        QStringLiteral("Name"),         QStringLiteral("Errors"),
+        QStringLiteral("Accuracy"),     QStringLiteral("Keystroke"),
+        QStringLiteral("Milliseconds"), QStringLiteral("NetKeystrokes"),
+        QStringLiteral("KeyRecord")};
+    return columns;
+}
+
 QStringList testTableNames() {
-    return {kTestTable, kPoolTable, kDrawTable};
+    return {kTestTable, kPoolTable, kDrawTable, kPracticeTable};
+}
+
+QString testTablePurpose(const QString& table) {
+    return table == kPracticeTable ? QStringLiteral("the agents' practice")
+                                   : QStringLiteral("the examiner's tests");
 }
 
 QStringList testTableSql(const QString& table, Engine engine) {
     const Words w = wordsFor(engine);
+    if (table == kPracticeTable)
+        return practiceSql(w, engine);
     const QString made = QStringLiteral("CREATE TABLE %1%2 (%3)").arg(w.prefix, q(table));
     if (table == kTestTable)
         return {made.arg(QStringLiteral("\"ID\" %1, \"Name\" %2, \"Key\" %2 UNIQUE, "
@@ -87,7 +129,9 @@ QStringList seatTestGrants(const QString& role) {
             grant(QStringLiteral("SELECT"), kPoolTable, role),
             grant(QStringLiteral("SELECT, INSERT (\"TestId\", \"Agent\", \"PoolId\", \"Seed\", "
                                  "\"Position\")"),
-                  kDrawTable, role)};
+                  kDrawTable, role),
+            grant(QStringLiteral("SELECT, INSERT (%1)").arg(practiceInsertColumns()),
+                  kPracticeTable, role)};
 }
 
 QStringList examinerTestGrants(const QString& role) {
@@ -96,7 +140,8 @@ QStringList examinerTestGrants(const QString& role) {
     return {grant(QStringLiteral("SELECT, INSERT %1, UPDATE %1, DELETE").arg(columns), kTestTable,
                   role),
             grant(QStringLiteral("SELECT, INSERT, DELETE"), kPoolTable, role),
-            grant(QStringLiteral("SELECT, DELETE"), kDrawTable, role)};
+            grant(QStringLiteral("SELECT, DELETE"), kDrawTable, role),
+            grant(QStringLiteral("SELECT"), kPracticeTable, role)};
 }
 
 } // namespace store

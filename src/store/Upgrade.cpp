@@ -75,7 +75,8 @@ Expected<void> missingTests(const QSqlDatabase& db, Lacking* lacking) {
     if (!missing)
         return core::Unexpected(missing.error());
     for (const QString& table : *missing) {
-        lacking->done << QStringLiteral("added the table %1 (the examiner's tests)").arg(table);
+        lacking->done
+            << QStringLiteral("added the table %1 (%2)").arg(table, testTablePurpose(table));
         lacking->statements << testTableSql(table, Engine::File);
     }
     return {};

@@ -107,6 +107,13 @@ inline const QList<ExpectedTable>& expectedTables() {
          {QStringLiteral("ID INTEGER key"), QStringLiteral("TestId INTEGER"),
           QStringLiteral("Agent TEXT"), QStringLiteral("PoolId INTEGER"),
           QStringLiteral("Seed INTEGER"), QStringLiteral("Position INTEGER")}},
+        // The agents' practice, apart from the results.
+        {QStringLiteral("tblPractice"),
+         {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Name"),
+          QStringLiteral("Errors"), QStringLiteral("Accuracy"), QStringLiteral("Keystroke"),
+          QStringLiteral("Milliseconds"), QStringLiteral("NetKeystrokes"),
+          QStringLiteral("KeyRecord")},
+         {}},
         // The certificates' secret, in its one row.
         {QStringLiteral("tblSeal"),
          {},

@@ -2,6 +2,7 @@
 // seat draws from them, and a room made before them is upgraded.
 #include "store/Access.h"
 #include "store/DataControl.h"
+#include "store/Practice.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "store/SealTable.h"
@@ -162,7 +163,7 @@ void ServerTestsTest::onlyTheExaminerChangesTestsAndSeatsDraw() {
 void ServerTestsTest::upgradeAddsTheTestsAndColumnsToAnOlderRoom() {
     const QString database = preparedDatabase();
     QStringList older{QStringLiteral("DROP TABLE \"tblTest\", \"tblPool\", \"tblDraw\", "
-                                     "\"tblSeal\""),
+                                     "\"tblSeal\", \"tblPractice\""),
                       QStringLiteral("INSERT INTO \"tblRem\" (\"Name\", \"RowId\") VALUES "
                                      "('Ann', gen_random_uuid())")};
     for (const char* column : {"Verdict", "PassKph", "PassAccuracy", "Abandoned", "FocusLost",
@@ -206,6 +207,7 @@ void ServerTestsTest::upgradeAddsTheTestsAndColumnsToAnOlderRoom() {
     for (const char* line :
          {"added the column tblRem.Verdict", "added the column tblRem.FieldsRight",
           "added the column tblRem.KeyRecord", "added the table tblDraw (the examiner's tests)",
+          "added the table tblPractice (the agents' practice)",
           "added the table tblSeal (the certificates' secret)",
           "gave the seats' role quil_seat its rights on them"})
         QVERIFY2(done->contains(QLatin1String(line)), qPrintable(done->join('\n')));
@@ -226,6 +228,32 @@ void ServerTestsTest::upgradeAddsTheTestsAndColumnsToAnOlderRoom() {
     // The secret added is the examiner's alone.
     QVERIFY(store::readSealSecret(*accessAs(database, true)));
     QVERIFY(!store::readSealSecret(*accessAs(database, false)));
+
+    // A seat's practice reaches the room through its outbox; the examiner reads it.
+    {
+        QTemporaryDir seatFolder;
+        store::ServerStore* seatStore = quiltest::useSeatServer(
+            server->uri(database, store::kSeatRole, kSeatPassword), seatFolder.path());
+        QVERIFY(seatStore);
+        seatStore->setAnswerWait(std::chrono::seconds(30));
+        QCOMPARE(store::keepsPractice(QString()).value_or(false), true);
+        store::PracticeRow row;
+        row.date = QStringLiteral("12/10/2026");
+        row.agent = QStringLiteral("Bo");
+        row.accuracy = QStringLiteral("100");
+        const store::Written kept = store::addPractice(QString(), row);
+        QVERIFY2(kept && kept->keptOnSeat(), qPrintable(kept ? QString() : why(kept)));
+        seatStore->sendSoon();
+        const bool sent = seatStore->awaitEmpty(std::chrono::seconds(30));
+        store::chooseServer(nullptr);
+        QVERIFY(sent);
+    }
+    QStringList practised;
+    QVERIFY(store::readPractice(*accessAs(database, true), QStringLiteral("Bo"),
+                                [&](const store::PracticeRow& row) {
+                                    practised << row.agent + QLatin1Char(' ') + row.accuracy;
+                                }));
+    QCOMPARE(practised, QStringList{QStringLiteral("Bo 100")});
 }
 
 QTEST_GUILESS_MAIN(ServerTestsTest)

@@ -282,7 +282,8 @@ void DbInitTest::upgradeAddsWhatAnOlderFileLacks() {
         RawDatabase raw(path);
         for (const QString& later : kLaterColumns)
             raw.exec(QStringLiteral("ALTER TABLE tblRem DROP COLUMN %1").arg(later));
-        for (const char* table : {"tblAudit", "tblTest", "tblPool", "tblDraw", "tblSeal"})
+        for (const char* table :
+             {"tblAudit", "tblTest", "tblPool", "tblDraw", "tblPractice", "tblSeal"})
             raw.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
         raw.exec(QStringLiteral("INSERT INTO tblRem (Date, Time, Name, Test, Errors, Accuracy, "
                                 "Keystroke) VALUES ('28 Sep 2026', '1:52:44 PM', 'Ann', "
@@ -297,6 +298,7 @@ void DbInitTest::upgradeAddsWhatAnOlderFileLacks() {
     for (const char* table : {"tblTest", "tblPool", "tblDraw"})
         added += QStringLiteral("%1: added the table %2 (the examiner's tests)\n")
                      .arg(path, QLatin1String(table));
+    added += QStringLiteral("%1: added the table tblPractice (the agents' practice)\n").arg(path);
     added += QStringLiteral("%1: added the table tblSeal (the certificates' secret)\n").arg(path);
     QCOMPARE(upgraded.out, added);
     RawDatabase raw(path);
