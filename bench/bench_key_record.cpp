@@ -29,9 +29,10 @@
 
 namespace {
 
-// A 15-minute test of 3,750 keys as a person types it: digits into fields of four, a field
-// moving on when full, now and then a key refused or a mistake erased, a new record of twenty
-// fields every 80 keys, and uneven gaps between the keys (a fixed seed: every run alike).
+// A 15-minute test of 3,750 keys as a person types it: the references' digits into fields of
+// four with about 3 keys in 100 wrong, a field moving on when full, now and then a key refused or
+// a mistake erased, a new record of twenty fields every 80 keys, and uneven gaps between the keys
+// (a fixed seed: every run alike).
 core::KeyRecord fifteenMinutes() {
     core::KeyRecord record;
     quint32 seed = 12345;
@@ -51,7 +52,8 @@ core::KeyRecord fifteenMinutes() {
     int at = 0;
     for (int key = 0; key < 3750; ++key) {
         ms += 120 + next(240);
-        const QString digit = QString::number(next(10));
+        const QString digit = next(100) < 3 ? QString::number(next(10))
+                                            : QString(record.records.back().at(field).at(at));
         if (next(50) == 0)
             record.events.push_back({ms, core::KeyAction::Refused, field, at, 0, digit});
         else if (next(40) == 0 && at > 0)

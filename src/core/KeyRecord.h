@@ -59,10 +59,11 @@ struct KeyRecord {
 inline constexpr qint64 kLongestRecordMs = qint64(7) * 24 * 60 * 60 * 1000;
 
 // The record as the text stored in the result's KeyRecord column: a version, then the record
-// packed (time as varint deltas, each event's kind beside them) and compressed, in base 64. A
-// 15-minute test of 3,750 keys takes a few KiB. Times are kept as they come from the monotonic
-// clock, which never goes back: a time before the event before's is stored as that one's, and
-// one past kLongestRecordMs as that.
+// packed (time as varint deltas, each event's kind beside them, a key that typed the reference's
+// own character as its kind alone) and compressed, in base 64. A 15-minute test of 3,750 keys
+// typed by a person takes under 8 KiB, most of it the exact time of each key. Times are kept as
+// they come from the monotonic clock, which never goes back: a time before the event before's is
+// stored as that one's, and one past kLongestRecordMs as that.
 QString encodeKeyRecord(const KeyRecord& record);
 
 // The record back from its text, read with distrust: the version, every length and index, and

@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <vector>
 
 namespace core {
 
@@ -88,30 +90,88 @@ Unexpected<QString> damaged(const QString& what) {
     return Unexpected(QStringLiteral("The keystroke record is damaged: %1.").arg(what));
 }
 
+// `count` digits, three to 10 bits; the spare bits of the last byte are zero.
+bool unpackDigits(Reader& in, qsizetype count, QString& digits) {
+    digits.reserve(count);
+    quint32 bits = 0;
+    int held = 0;
+    for (qsizetype i = 0; i < count; i += 3) {
+        const int group = int(std::min<qsizetype>(3, count - i));
+        const int width = group == 3 ? 10 : group == 2 ? 7 : 4;
+        for (quint8 byte = 0; held < width; held += 8) {
+            if (!in.byte(byte))
+                return false;
+            bits |= quint32(byte) << held;
+        }
+        quint32 value = bits & ((1u << width) - 1);
+        bits >>= width;
+        held -= width;
+        if (value >= (group == 3 ? 1000u : group == 2 ? 100u : 10u))
+            return false;
+        const qsizetype end = digits.size() + group;
+        digits.resize(end);
+        for (qsizetype d = end - 1; d >= end - group; --d, value /= 10)
+            digits[d] = QChar(char16_t(u'0' + value % 10));
+    }
+    return bits == 0;
+}
+
+// The references of a record whose references are all digits: `lengths` in digits.
+Read readDigitReferences(Reader& in, const std::vector<qsizetype>& lengths, KeyRecord& record) {
+    qsizetype count = 0;
+    for (qsizetype length : lengths) {
+        count += length;
+        if (count > 3 * in.left()) // three digits to 10 bits at the most
+            return damaged(QStringLiteral("a reference is cut short"));
+    }
+    QString digits;
+    if (!unpackDigits(in, count, digits))
+        return damaged(QStringLiteral("the references' digits are cut short or out of range"));
+    auto length = lengths.cbegin();
+    qsizetype from = 0;
+    for (QStringList& references : record.records) {
+        for (QString& reference : references) {
+            reference = digits.mid(from, *length);
+            from += *length++;
+        }
+    }
+    return true;
+}
+
 Read readHeader(Reader& in, KeyRecord& record) {
     quint8 format = 0, flags = 0;
     if (!in.byte(format) || format != kFormat)
         return Unexpected(QStringLiteral("The keystroke record is of a format this program does "
                                          "not know."));
-    if (!in.byte(flags) || (flags & ~kRedOnLeaving))
+    if (!in.byte(flags) || (flags & ~(kRedOnLeaving | kDigitReferences)))
         return damaged(QStringLiteral("its settings are unknown"));
     record.redOnLeaving = flags & kRedOnLeaving;
     qsizetype records = 0;
     if (!in.count(records))
         return damaged(QStringLiteral("its number of records is wrong"));
+    std::vector<qsizetype> lengths;
     for (qsizetype r = 0; r < records; ++r) {
         qsizetype fields = 0;
         if (!in.count(fields))
             return damaged(QStringLiteral("a record's number of fields is wrong"));
-        QStringList references;
         for (qsizetype f = 0; f < fields; ++f) {
             qsizetype bytes = 0;
             if (!in.count(bytes))
                 return damaged(QStringLiteral("a reference is cut short"));
-            references.append(QString::fromUtf8(in.here(), bytes));
-            in.skip(bytes);
+            lengths.push_back(bytes);
         }
-        record.records.append(references);
+        record.records.append(QStringList(fields));
+    }
+    if (flags & kDigitReferences)
+        return readDigitReferences(in, lengths, record);
+    auto length = lengths.cbegin();
+    for (QStringList& references : record.records) {
+        for (QString& reference : references) {
+            if (*length > in.left())
+                return damaged(QStringLiteral("a reference is cut short"));
+            reference = QString::fromUtf8(in.here(), *length);
+            in.skip(*length++);
+        }
     }
     return true;
 }
@@ -172,6 +232,11 @@ const QString& digitText(quint8 digit) {
         return made;
     }();
     return texts[digit];
+}
+
+// A character's text, shared with every event that typed it where it is a digit.
+QString charText(QChar c) {
+    return c >= u'0' && c <= u'9' ? digitText(quint8(c.unicode() - u'0')) : QString(c);
 }
 
 // The parts of an event its code implies; the rest is read from the payloads.
@@ -253,7 +318,7 @@ bool sizedPart(Reader& in, Reader& into) {
 Read readPlanes(Reader& in, Planes& planes) {
     if (!in.varint(planes.usual) || planes.usual > quint64(kMostMs) || !in.count(planes.events))
         return damaged(QStringLiteral("its number of events is wrong"));
-    if (!part(in, planes.events, planes.kinds) || !part(in, planes.events, planes.lows) ||
+    if (!part(in, planes.events, planes.kinds) || !sizedPart(in, planes.lows) ||
         !sizedPart(in, planes.highs) || !sizedPart(in, planes.fields) ||
         !sizedPart(in, planes.digits))
         return damaged(QStringLiteral("its events are cut short"));
@@ -270,17 +335,27 @@ public:
     Read next(KeyEvent& e) {
         quint8 kind = 0;
         planes.kinds.byte(kind);
-        if (!times.next(ms))
+        if (!(kind & kSameMoment) && !times.next(ms))
             return damaged(QStringLiteral("a time is out of range"));
-        const quint8 code = kind & ~kFieldChanged;
+        const quint8 code = kind & ~(kFieldChanged | kSameMoment);
         if (code > kLastCode)
             return damaged(QStringLiteral("an event is of an unknown kind"));
-        if ((kind & kFieldChanged) && !planes.fields.integer(field))
-            return damaged(QStringLiteral("an event's field is cut short"));
+        if ((kind & kFieldChanged) && !nextField())
+            return damaged(QStringLiteral("an event's field is cut short or out of range"));
         e.ms = ms;
         e.field = field;
-        if (!readPayload(payloads, digits, code, cursors.of(field), e))
+        const qint64 cursor = cursors.of(field);
+        if (code == kTypedExpected) {
+            const QChar expected = expectedChar(record, shown, field, cursor);
+            if (expected.isNull())
+                return damaged(QStringLiteral("a key typed as expected where its reference has no "
+                                              "character"));
+            e.action = KeyAction::Typed;
+            e.at = int(cursor);
+            e.text = charText(expected);
+        } else if (!readPayload(payloads, digits, code, cursor, e)) {
             return damaged(QStringLiteral("an event is cut short or out of range"));
+        }
         if (e.action == KeyAction::Record) {
             if (e.at < 0 || e.at >= record.records.size())
                 return damaged(QStringLiteral("an event names a record that is not there"));
@@ -292,10 +367,23 @@ public:
         return true;
     }
     bool done() const {
-        return planes.highs.done() && planes.fields.done() && digits.done() && payloads.done();
+        return planes.lows.done() && planes.highs.done() && planes.fields.done() && digits.done() &&
+               payloads.done();
     }
 
 private:
+    // The field moved to, from its distance to the field before.
+    bool nextField() {
+        int by = 0;
+        if (!planes.fields.integer(by))
+            return false;
+        const qint64 to = qint64(field) + by;
+        if (to < std::numeric_limits<int>::min() || to > std::numeric_limits<int>::max())
+            return false;
+        field = int(to);
+        return true;
+    }
+
     Planes& planes;
     Reader& payloads;
     const KeyRecord& record;
@@ -325,6 +413,9 @@ Read readEvents(Reader& in, KeyRecord& record) {
 }
 
 Expected<QByteArray, QString> unpack(const QString& text) {
+    if (text.startsWith(kOlderTag))
+        return Unexpected(QStringLiteral("The keystroke record is of an older format this program "
+                                         "no longer reads."));
     if (!text.startsWith(kTag))
         return Unexpected(QStringLiteral("The text is not a keystroke record this program "
                                          "knows."));

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <random>
 
 using core::KeyAction;
@@ -25,8 +26,8 @@ KeyEvent keyEvent(qint64 ms, KeyAction action, int field, int at = 0, int remove
     return {ms, action, field, at, removed, text};
 }
 
-// A 15-minute numeric test at 15,000 keys an hour: digits about 240 ms apart, the focus moving
-// on every four keys over ten fields, and a record shown every ten fields.
+// A 15-minute numeric test at 15,000 keys an hour: digits at random about 240 ms apart, the focus
+// moving on every four keys over ten fields, and a record shown every ten fields.
 KeyRecord longTest() {
     std::mt19937 random(28);
     std::uniform_int_distribution<int> gap(160, 320), digit(0, 9);
@@ -48,6 +49,55 @@ KeyRecord longTest() {
             } else {
                 record.events.push_back(keyEvent(ms, KeyAction::Field, field));
             }
+        }
+    }
+    return record;
+}
+
+// The same test as a person types it: the references' digits with about 3 keys in 100 wrong
+// (half of them erased and typed again), the focus moving on as a field of four fills, and a new
+// record of twenty fields after the twentieth.
+KeyRecord typedByAPerson() {
+    std::mt19937 random(28);
+    std::uniform_int_distribution<int> gap(160, 320), digit(0, 9), percent(0, 99);
+    const auto references = [&] {
+        QStringList shown;
+        for (int f = 0; f < 20; ++f) {
+            QString reference;
+            for (int d = 0; d < 4; ++d)
+                reference.append(QChar('0' + digit(random)));
+            shown.append(reference);
+        }
+        return shown;
+    };
+    KeyRecord record;
+    record.records.append(references());
+    qint64 ms = 0;
+    int field = 0, at = 0;
+    for (int key = 0; key < 3750; ++key) {
+        const QChar expected = record.records.back().at(field).at(at);
+        ms += gap(random);
+        if (percent(random) < 3) {
+            record.events.push_back(typed(ms, field, at, QString(QChar('0' + digit(random)))));
+            if (at < 3 && percent(random) < 50) {
+                ms += gap(random);
+                record.events.push_back(
+                    keyEvent(ms, KeyAction::Erased, field, at, 1, core::kBackspaceKey));
+                ms += gap(random);
+                record.events.push_back(typed(ms, field, at, expected));
+            }
+        } else {
+            record.events.push_back(typed(ms, field, at, expected));
+        }
+        if (++at < 4)
+            continue;
+        at = 0;
+        if (++field == 20) {
+            field = 0;
+            record.records.append(references());
+            record.events.push_back(keyEvent(ms, KeyAction::Record, 0, record.records.size() - 1));
+        } else {
+            record.events.push_back(keyEvent(ms, KeyAction::Field, field));
         }
     }
     return record;
@@ -84,7 +134,7 @@ QByteArray packedOf(const QString& text) {
     return qUncompress(QByteArray::fromBase64(text.mid(3).toLatin1()));
 }
 QString textOf(const QByteArray& packed) {
-    return "K1:" + QString::fromLatin1(qCompress(packed).toBase64());
+    return "K2:" + QString::fromLatin1(qCompress(packed).toBase64());
 }
 
 } // namespace
@@ -146,12 +196,13 @@ void KeyRecordTest::recordsReadBack_data() {
     };
     QTest::newRow("records until time, every action, non-ASCII") << several;
     QTest::newRow("a long test") << longTest();
+    QTest::newRow("a long test typed by a person") << typedByAPerson();
 }
 
 void KeyRecordTest::recordsReadBack() {
     QFETCH(KeyRecord, record);
     const QString text = core::encodeKeyRecord(record);
-    QVERIFY(text.startsWith("K1:"));
+    QVERIFY(text.startsWith("K2:"));
     QVERIFY(!text.contains('\n'));
     const auto read = core::decodeKeyRecord(text);
     QVERIFY2(read.has_value(), qPrintable(read.error_or(QString())));
@@ -163,21 +214,29 @@ void KeyRecordTest::recordsReadBack() {
 }
 
 void KeyRecordTest::aLongTestStaysSmall() {
-    const KeyRecord record = longTest();
-    QVERIFY(record.events.size() > 4500);
-    const QString text = core::encodeKeyRecord(record);
-    qInfo("A record of 3,750 keys and %zu events takes %lld characters.", record.events.size(),
-          qlonglong(text.size()));
-    QVERIFY(text.size() < 12 * 1024);
+    const KeyRecord person = typedByAPerson();
+    const KeyRecord random = longTest();
+    QVERIFY(person.events.size() > 4500);
+    QVERIFY(random.events.size() > 4500);
+    const QString personText = core::encodeKeyRecord(person);
+    const QString randomText = core::encodeKeyRecord(random);
+    qInfo("A record of 3,750 keys typed as a person types takes %lld characters (%zu events); "
+          "of random digits, %lld (%zu events).",
+          qlonglong(personText.size()), person.events.size(), qlonglong(randomText.size()),
+          random.events.size());
+    QVERIFY(personText.size() <= 8 * 1024);
+    QVERIFY(randomText.size() < 12 * 1024);
 }
 
 void KeyRecordTest::malformedTextsAreRefused_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("reason");
     KeyRecord one;
-    one.records = {{"12", "34"}};
-    one.events = {typed(100, 0, 0, "1"), keyEvent(200, KeyAction::Field, 1), typed(300, 1, 0, "3")};
-    const QByteArray good = packedOf(core::encodeKeyRecord(one));
+    one.records = {{"1", "34"}};
+    one.events = {typed(100, 0, 0, "1"), typed(200, 0, 1, "2"), keyEvent(300, KeyAction::Field, 1),
+                  typed(400, 1, 0, "4")};
+    const QString oneText = core::encodeKeyRecord(one);
+    const QByteArray good = packedOf(oneText);
     const auto changed = [&good](int at, char value) {
         QByteArray bytes = good;
         bytes[at] = value;
@@ -187,31 +246,34 @@ void KeyRecordTest::malformedTextsAreRefused_data() {
     qToBigEndian<quint32>(0x7fffffff, hugeSize.data());
 
     QTest::newRow("empty") << QString() << "not a keystroke record";
-    QTest::newRow("another version")
-        << "K9:" + core::encodeKeyRecord(one).mid(3) << "not a keystroke record";
-    QTest::newRow("not base 64") << "K1:@@@@"
+    QTest::newRow("another version") << "K9:" + oneText.mid(3) << "not a keystroke record";
+    QTest::newRow("an older version") << "K1:" + oneText.mid(3) << "older format";
+    QTest::newRow("not base 64") << "K2:@@@@"
                                  << "not in base 64";
-    QTest::newRow("cut short") << "K1:AAA="
+    QTest::newRow("cut short") << "K2:AAA="
                                << "cut short";
     QTest::newRow("not compressed")
-        << "K1:" +
+        << "K2:" +
                QString::fromLatin1((QByteArray("\0\0\0\x10", 4) + QByteArray(40, 'x')).toBase64())
         << "does not uncompress";
     QTest::newRow("a hostile size")
-        << "K1:" + QString::fromLatin1((hugeSize + "xxxx").toBase64()) << "too large";
-    QTest::newRow("another format") << changed(0, 2) << "format";
+        << "K2:" + QString::fromLatin1((hugeSize + "xxxx").toBase64()) << "too large";
+    QTest::newRow("another format") << changed(0, 1) << "format";
     QTest::newRow("unknown settings") << changed(1, 4) << "settings";
     QTest::newRow("no records for its events") << changed(2, 0) << "";
     QTest::newRow("a reference longer than the record") << changed(4, 120) << "";
-    // Format, flags, 1 record, 2 fields, "12", "34" (bytes 0 to 9); the usual gap (10), 3 events
-    // (11), their kinds (12 to 14), the times' low bytes (15 to 17), 3 bytes of high parts (18 to
-    // 21), 1 byte of fields (22, 23), 1 byte of digits (24, 25).
-    QTest::newRow("an unknown kind") << changed(13, 30) << "unknown kind";
-    QTest::newRow("a field that is not there") << changed(23, 2 * 2) << "field";
-    QTest::newRow("a negative field") << changed(23, 1) << "field";
-    QTest::newRow("a digit that is not one") << changed(25, 0x3a) << "out of range";
+    // Format, flags, 1 record, 2 fields, their lengths, the digits "134" in 10 bits (bytes 0 to 7);
+    // the usual gap (8), 4 events (9), their kinds (10 to 13), 4 low bytes of the times (14 to
+    // 18), 4 bytes of high parts (19 to 23), 1 byte of fields (24, 25), 1 byte of digits (26, 27).
+    QTest::newRow("spare bits in the references' digits") << changed(7, 4) << "digits";
+    QTest::newRow("an unknown kind") << changed(12, 30) << "unknown kind";
+    QTest::newRow("as expected past the reference's end")
+        << changed(11, 27) << "reference has no character";
+    QTest::newRow("a field that is not there") << changed(25, 2 * 2) << "field";
+    QTest::newRow("a negative field") << changed(25, 1) << "field";
+    QTest::newRow("a digit that is not one") << changed(27, 0x3a) << "out of range";
     QTest::newRow("a runaway varint")
-        << textOf(good.left(18) + char(14) + QByteArray(12, '\xff') + good.mid(20)) << "time";
+        << textOf(good.left(19) + char(14) + QByteArray(12, '\xff') + good.mid(21)) << "time";
     QTest::newRow("bytes past the end") << textOf(good + "x") << "past its end";
     QTest::newRow("events cut short") << textOf(good.chopped(1)) << "cut short";
 }
@@ -227,8 +289,11 @@ void KeyRecordTest::malformedTextsAreRefused() {
 // Bytes changed at random in a packed record: each text is read or refused, and a record read
 // is one that is written and read back the same.
 void KeyRecordTest::damagedBytesAreRefusedOrRead() {
-    KeyRecord record = longTest();
+    KeyRecord record = typedByAPerson();
     record.events.resize(200);
+    record.records.resize(
+        1 + std::count_if(record.events.begin(), record.events.end(),
+                          [](const KeyEvent& e) { return e.action == KeyAction::Record; }));
     const QByteArray good = packedOf(core::encodeKeyRecord(record));
     std::mt19937 random(7);
     int read = 0;
