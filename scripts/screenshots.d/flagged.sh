@@ -14,7 +14,7 @@ seed_flagged_result() {
 INSERT INTO tblRem (Date, Time, Name, Test, Errors, Accuracy, Keystroke, Milliseconds,
     NetKeystrokes, KeyRecord) VALUES ('$day', '11:20:45 AM', 'Juan D. Cruz', 'Numeric', '0',
     '100', '80', '17400', '80',
-    'K1:AAABk3javVBLDkFBEPREIYj4RUQEEbHV3TM93bNyBsewdghxCwewczFHMOIAYqMqqVV9kqqqaoJIwgFmzgoWyhGqwRyZYmJIcCMk5ygIrJTh0SSBM2lJUWBHTOKKHBIZxLk0JNYgIC1eBMuJ4BLLCsdkGZrL5L2+H75hH+1+Z/txWl0Pt48+a9+4b9V+wrjeaLY7vf5gNJnO5ovlerPdoTE6X47/vOUFlgpGcQ==');
+    'K2:AAABD3jaY2JmFGHBAlJSAnsuLr50+v2U+IXbRCLmX99UIR3lNnfuDTFRicOzw7yvMGvohUsDQTmY4CYMpWrmHXgEwgwYQIoRCjClhJkwAQOLuYWxBYuZuak5i6mZuRmLiamlKYuxqaEJi5GJsTGLobGpEYulkbkhi4WhpQGLuaGBJYuZgZEFi4mliTmLsYWZGYuRuYUpi6G5gQmLpZmRMYuFqYkRi7mJmSEAODkxdw==');
 SQL
 }
 
