@@ -1,10 +1,11 @@
 # shellcheck shell=bash
 # The Menu's Keystrokes of scripts/screenshots: every record of the agent's keys together, with
-# the keypad coloured by error rate, then the first test's replay a few seconds in. Sourced; needs
-# the functions of desktop.sh and scripts/screenshots.
+# the keypad coloured by error rate, then the replay of the test typed last, a few seconds in.
+# Sourced; needs the functions of desktop.sh and scripts/screenshots.
 
 keystrokes_title="Keystrokes"
-# The first result of the window's list, below "(all results)".
+# The first result of the window's list, below "(all results)"; Ctrl+End then takes the last,
+# the test the script typed last.
 keystrokes_first_result=(40 92)
 
 # Menu: New Agent, Swich Agent, System Usage Menu, Exit, Progress, Keystrokes.
@@ -18,6 +19,7 @@ keystrokes_window() {
     shot keystrokes "$id"
     click "$id" "${keystrokes_first_result[@]}"
     activate "$id"
+    keys ctrl+End
     # The Replay tab, then Play: the fields fill at real speed.
     keys alt+l alt+p
     sleep 3

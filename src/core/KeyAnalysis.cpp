@@ -25,13 +25,16 @@ int rankOf(QChar c) {
     return c.isDigit() ? 0 : c.isLetter() ? 1 : 2;
 }
 
-// The value at the nearest rank of the share (0 to 1) of the sorted gaps.
-int nearestRank(std::vector<int> gaps, double share) {
+// The value at the nearest rank of the share (0 to 1) of the gaps, which it orders only as far
+// as that rank needs: a key typed a hundred thousand times is never sorted whole.
+int nearestRank(std::vector<int>& gaps, double share) {
     if (gaps.empty())
         return 0;
-    std::sort(gaps.begin(), gaps.end());
     const auto rank = std::size_t(std::ceil(share * double(gaps.size())));
-    return gaps[std::clamp<std::size_t>(rank, 1, gaps.size()) - 1];
+    const auto nth =
+        gaps.begin() + std::ptrdiff_t(std::clamp<std::size_t>(rank, 1, gaps.size()) - 1);
+    std::nth_element(gaps.begin(), nth, gaps.end());
+    return *nth;
 }
 
 bool isKey(const KeyEvent& event) {
@@ -108,11 +111,16 @@ bool keyOrderBefore(QChar a, QChar b) {
 }
 
 int medianMs(std::vector<int> gaps) {
-    return nearestRank(std::move(gaps), 0.5);
+    return nearestRank(gaps, 0.5);
 }
 
 int percentile90Ms(std::vector<int> gaps) {
-    return nearestRank(std::move(gaps), 0.9);
+    return nearestRank(gaps, 0.9);
+}
+
+std::pair<int, int> medianAnd90thMs(std::vector<int> gaps) {
+    const int ninety = nearestRank(gaps, 0.9);
+    return {nearestRank(gaps, 0.5), ninety};
 }
 
 void addToAnalysis(KeyAnalysis& analysis, const KeyRecord& record) {

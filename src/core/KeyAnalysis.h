@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -55,6 +56,8 @@ bool keyOrderBefore(QChar a, QChar b);
 // The median and 90th percentile of the gaps (nearest rank; 0 for none).
 int medianMs(std::vector<int> gaps);
 int percentile90Ms(std::vector<int> gaps);
+// Both from one copy of the gaps.
+std::pair<int, int> medianAnd90thMs(std::vector<int> gaps);
 
 // Adds one record to the analysis.
 void addToAnalysis(KeyAnalysis& analysis, const KeyRecord& record);

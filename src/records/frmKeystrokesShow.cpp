@@ -51,24 +51,6 @@ QString instead(const core::ExpectedKey& key) {
     return parts.join(QStringLiteral(", "));
 }
 
-// The median and the 90th percentile of a key's gaps by the nearest rank, as core::medianMs
-// and core::percentile90Ms give them, from one copy partly ordered: a key typed a hundred
-// thousand times is not sorted twice.
-std::pair<int, int> medianAnd90th(const std::vector<int>& gaps) {
-    if (gaps.empty())
-        return {0, 0};
-    std::vector<int> ordered = gaps;
-    const auto at = [&ordered](double share) {
-        const auto rank = std::size_t(std::ceil(share * double(ordered.size())));
-        const auto nth =
-            ordered.begin() + std::ptrdiff_t(std::clamp<std::size_t>(rank, 1, ordered.size()) - 1);
-        std::nth_element(ordered.begin(), nth, ordered.end());
-        return *nth;
-    };
-    const int ninety = at(0.9);
-    return {at(0.5), ninety};
-}
-
 // Columns as wide as their titles and the widest text they are likely to hold, measured
 // once (measuring a thousand lines would cost more than the rest of the window).
 void sizeColumns(QTableWidget& grid, const QStringList& widest) {
@@ -228,7 +210,7 @@ void frmKeystrokes::fillKeys() {
         keys->setItem(r, 2, number(key.wrong));
         keys->setItem(r, 3, cell(percent(key.errorRate()), true));
         keys->setItem(r, 4, cell(instead(key)));
-        const auto [median, ninety] = medianAnd90th(key.gapsMs);
+        const auto [median, ninety] = core::medianAnd90thMs(key.gapsMs);
         keys->setItem(r, 5, number(median));
         keys->setItem(r, 6, number(ninety));
     }
