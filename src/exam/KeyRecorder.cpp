@@ -145,7 +145,6 @@ void KeyRecorder::beforeEvent(QLineEdit& field, const QEvent& event) {
         frame.key = key.key();
         frame.modifiers = key.modifiers();
         frame.text = key.text();
-        frame.pasteKey = key.matches(QKeySequence::Paste);
         break;
     }
     case QEvent::InputMethod:
@@ -241,6 +240,14 @@ QString keyName(int key, Qt::KeyboardModifiers modifiers) {
         .toString(QKeySequence::PortableText);
 }
 
+// Whether the key pastes (Ctrl+V, Shift+Insert): asked only of a key that changed nothing, since
+// the platform's list of paste keys is made afresh at every asking.
+bool isPasteKey(int key, Qt::KeyboardModifiers modifiers) {
+    const QKeySequence pressed(
+        QKeyCombination(modifiers & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier), Qt::Key(key)));
+    return QKeySequence::keyBindings(QKeySequence::Paste).contains(pressed);
+}
+
 bool isBackspace(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     return key == Qt::Key_Backspace || (key == Qt::Key_H && (modifiers & Qt::ControlModifier)) ||
            text == QLatin1String("\b");
@@ -309,7 +316,7 @@ void KeyRecorder::recordChange(const Frame* frame, int field, const FieldState& 
         refused = core::kDeleteKey;
     else if (frame->key == Qt::Key_Return || frame->key == Qt::Key_Enter)
         refused = core::kEnterKey;
-    else if (frame->pasteKey)
+    else if (isPasteKey(frame->key, frame->modifiers))
         refused = keyName(frame->key, frame->modifiers);
     else if (typing)
         refused = frame->text;

@@ -71,10 +71,9 @@ private:
         QEvent::Type type = QEvent::None;
         int key = 0;
         Qt::KeyboardModifiers modifiers;
-        QString text;          // the key's text, or the input method's commit
-        bool pasteKey = false; // the key is a paste (Ctrl+V, Shift+Insert)
-        bool closed = false;   // its event is recorded already
-        bool ledOn = false;    // it led to a later event (the focus moved on, the next record)
+        QString text;        // the key's text, or the input method's commit
+        bool closed = false; // its event is recorded already
+        bool ledOn = false;  // it led to a later event (the focus moved on, the next record)
     };
 
     void beforeEvent(QLineEdit& field, const QEvent& event) override;
