@@ -27,4 +27,12 @@ bool pressDefault(QKeyEvent* event, QPushButton* defaultButton) {
     return true;
 }
 
+bool closeOrPressDefault(QWidget& window, QKeyEvent* event, QPushButton* defaultButton) {
+    if (event->matches(QKeySequence::Cancel)) {
+        window.close();
+        return true;
+    }
+    return pressDefault(event, defaultButton);
+}
+
 } // namespace records

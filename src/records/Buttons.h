@@ -17,4 +17,8 @@ QPushButton* grayButton(QWidget* parent, const char* name, const QString& captio
 // visible. True when the key was used. A plain window has no default button of its own.
 bool pressDefault(QKeyEvent* event, QPushButton* defaultButton);
 
+// The keys of a window that Escape closes and Enter answers with its default button: true when
+// the key was used.
+bool closeOrPressDefault(QWidget& window, QKeyEvent* event, QPushButton* defaultButton);
+
 } // namespace records

@@ -182,11 +182,7 @@ void frmKeystrokes::closeEvent(QCloseEvent* event) {
 }
 
 void frmKeystrokes::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Cancel)) {
-        QWidget::close();
-        return;
-    }
-    if (records::pressDefault(event, closeButton))
+    if (records::closeOrPressDefault(*this, event, closeButton))
         return;
     QWidget::keyPressEvent(event);
 }

@@ -403,11 +403,7 @@ void frmProgress::closeEvent(QCloseEvent* event) {
 }
 
 void frmProgress::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Cancel)) {
-        QWidget::close();
-        return;
-    }
-    if (records::pressDefault(event, closeButton))
+    if (records::closeOrPressDefault(*this, event, closeButton))
         return;
     QWidget::keyPressEvent(event);
 }

@@ -325,11 +325,7 @@ void frmReports::closeEvent(QCloseEvent* event) {
 }
 
 void frmReports::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Cancel)) {
-        QWidget::close();
-        return;
-    }
-    if (records::pressDefault(event, showChosen))
+    if (records::closeOrPressDefault(*this, event, showChosen))
         return;
     QWidget::keyPressEvent(event);
 }

@@ -116,11 +116,7 @@ void frmTrail::closeEvent(QCloseEvent* event) {
 }
 
 void frmTrail::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Cancel)) {
-        close();
-        return;
-    }
-    if (records::pressDefault(event, closeButton))
+    if (records::closeOrPressDefault(*this, event, closeButton))
         return;
     QWidget::keyPressEvent(event);
 }

@@ -114,7 +114,9 @@ void OpenersTest::theAgentsOwnWindowsOpenOnlyForAnAgent() {
     QVERIFY2(keys->agentName->text().contains(QStringLiteral("Ann")),
              qPrintable(keys->agentName->text()));
     QVERIFY(!main->isEnabled());
-    keys->close();
+    // Escape closes it, as it closes Progress.
+    QTest::keyClick(keys, Qt::Key_Escape);
+    QVERIFY(!Windows::find<frmKeystrokes>());
     QVERIFY(main->isEnabled());
 }
 
