@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace exam {
@@ -129,14 +130,8 @@ void KeyRecorder::stop() {
 void KeyRecorder::beforeEvent(QLineEdit& field, const QEvent& event) {
     if (!recording)
         return;
-    const int index = indexOf(&field);
-    if (index < 0)
-        return;
+    // Only the events that can change a field are looked at: a paint or a timer passes untouched.
     Frame frame;
-    frame.event = &event;
-    frame.field = index;
-    frame.before = fieldState(field);
-    frame.type = event.type();
     switch (event.type()) {
     case QEvent::KeyPress: {
         const auto& key = static_cast<const QKeyEvent&>(event);
@@ -150,15 +145,24 @@ void KeyRecorder::beforeEvent(QLineEdit& field, const QEvent& event) {
     case QEvent::InputMethod:
         frame.text = static_cast<const QInputMethodEvent&>(event).commitString();
         break;
+    case QEvent::MouseMove: // a drag selects; the pointer passing over selects nothing
+        if (static_cast<const QMouseEvent&>(event).buttons() == Qt::NoButton)
+            return;
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
     case QEvent::Drop:
         break;
     default:
         return;
     }
+    frame.field = indexOf(&field);
+    if (frame.field < 0)
+        return;
+    frame.event = &event;
+    frame.before = fieldState(field);
+    frame.type = event.type();
     frames.push_back(std::move(frame));
 }
 

@@ -90,6 +90,17 @@ std::shared_ptr<Access> fileAccess(const QString& connectionName, const QString&
     return std::make_shared<OnFile>(connectionName, filePath);
 }
 
+Expected<void> runOnOwnConnection(const QString& filePath, const Access::Job& job, bool write) {
+    const QString name = sqlite::uniqueConnectionName(QStringLiteral("step"));
+    Expected<void> done = sqlite::openExisting(name, filePath);
+    if (done) {
+        const std::shared_ptr<Access> file = fileAccess(name, filePath);
+        done = write ? file->write(job) : file->read(job);
+    }
+    sqlite::drop(name);
+    return done;
+}
+
 std::shared_ptr<Access> serverAccess(std::shared_ptr<ServerThread> thread,
                                      std::shared_ptr<const std::atomic<int>> boundMs) {
     return std::make_shared<OnServer>(std::move(thread), std::move(boundMs));

@@ -47,6 +47,9 @@ core::Unexpected<Failure> failureOf(bool server, const QSqlError& error, const Q
 
 // The file open on a connection of the store's (sqlite::openExisting).
 std::shared_ptr<Access> fileAccess(const QString& connectionName, const QString& filePath);
+// One step on the file at filePath, on a connection of its own opened for it and dropped after
+// (a step that may run on any thread: a connection is its thread's alone).
+Expected<void> runOnOwnConnection(const QString& filePath, const Access::Job& job, bool write);
 
 // How long the event thread waits for a server's answer.
 constexpr int kServerAnswerMs = 250;

@@ -33,18 +33,6 @@ QStringList valuesOf(const PracticeRow& row) {
             row.keystrokes, row.milliseconds, row.rightCharacters, row.keyRecord};
 }
 
-// The step on the file at filePath, through a connection of its own made for it.
-Expected<void> onFile(const QString& filePath, const Access::Job& job, bool write) {
-    const QString name = sqlite::uniqueConnectionName(QStringLiteral("practice"));
-    Expected<void> done = sqlite::openExisting(name, filePath);
-    if (done) {
-        const std::shared_ptr<Access> file = fileAccess(name, filePath);
-        done = write ? file->write(job) : file->read(job);
-    }
-    sqlite::drop(name);
-    return done;
-}
-
 Expected<void> insertIn(QSqlDatabase& db, const PracticeRow& row) {
     const Expected<bool> stands = standsIn(db);
     if (!stands)
@@ -84,8 +72,8 @@ Expected<bool> keepsPractice(const QString& filePath) {
         *stands = *found;
         return {};
     };
-    const Expected<void> asked =
-        chosenServer() ? chosenServer()->access()->read(job) : onFile(filePath, job, false);
+    const Expected<void> asked = chosenServer() ? chosenServer()->access()->read(job)
+                                                : runOnOwnConnection(filePath, job, false);
     if (!asked)
         return core::Unexpected(asked.error());
     return *stands;
@@ -99,7 +87,7 @@ Written addPractice(const QString& filePath, const PracticeRow& row) {
             return core::Unexpected(kept.error());
         return Stored{Stored::Where::OnSeat, *kept, {}};
     }
-    const Expected<void> added = onFile(
+    const Expected<void> added = runOnOwnConnection(
         filePath,
         [row](QSqlDatabase& db) {
             return testRows::inTransaction(db, [&] { return insertIn(db, row); });

@@ -32,12 +32,7 @@ Expected<void> TestLibrary::Place::runLong(const Access::Job& job,
         access = chosenServer()->access();
     if (access)
         return access->writeWithin(job, bound);
-    const QString connection = sqlite::uniqueConnectionName(QStringLiteral("tests-long"));
-    Expected<void> done = sqlite::openExisting(connection, filePath);
-    if (done)
-        done = fileAccess(connection, filePath)->write(job);
-    sqlite::drop(connection);
-    return done;
+    return runOnOwnConnection(filePath, job, true);
 }
 
 namespace testRows {
